@@ -1,0 +1,6 @@
+add_library(weave_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(weave_warnings INTERFACE /W4)
+else()
+  target_compile_options(weave_warnings INTERFACE -Wall -Wextra)
+endif()

@@ -1,0 +1,195 @@
+#include "driver/config_reader.h"
+
+#include <cstring>
+
+#include "driver/messages.h"
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "output/dialects/dialects.h"
+#include "resolve/minimise_tree.h"
+#include "resolve/resolve_routing.h"
+#include "sources/nodelist.h"
+#include "sources/route_rules.h"
+
+namespace weave {
+
+namespace {
+
+constexpr std::size_t kConfigPieceLength = 998;
+constexpr std::size_t kConfigBufferSize = 1 << 14;
+// A first word longer than this matches no keyword.
+constexpr std::size_t kLongestKeyword = 49;
+
+bool HandleAddress(RunState& run, const char* argument) {
+  if (run.ownAddresses.count() >= OwnAddressTable::kCapacity) {
+    return ConfigError(run, kMsgTooManyAddresses);
+  }
+  const char* cursor = argument;
+  run.ownAddresses.Add(ParseAddress(run, cursor));
+  return true;
+}
+
+bool HandleRouteType(RunState& run, const char* argument) {
+  const Dialect* dialect = MatchDialect(argument);
+  if (dialect == nullptr) return ConfigError(run, kMsgUnsupportedRouteType);
+  run.routeKind = dialect->kind;
+  if (dialect->kind == kTMailKind) {
+    run.tmailNamedForm = BeginsWithFolded(argument, "tmailn", 6) ? 1 : 0;
+  }
+  return true;
+}
+
+bool HandleMinimize(RunState& run, const char* argument) {
+  if (BeginsWithFolded(argument, "yes", 3) || BeginsWithFolded(argument, "on", 2)) {
+    run.minimizeSetting = 1;
+  } else if (BeginsWithFolded(argument, "no", 2) ||
+             BeginsWithFolded(argument, "off", 3)) {
+    run.minimizeSetting = 0;
+  } else {
+    return ConfigError(run, kMsgIllegalMinimize);
+  }
+  return true;
+}
+
+bool HandleLogFile(RunState& run, const char* argument) {
+  // Kept for old configurations; nothing is ever logged.
+  run.logFilePath = CopyFirstWord(argument);
+  return true;
+}
+
+bool HandleRouteBegin(RunState& run, const char* argument) {
+  return ReadQuotedText(run, argument, run.beginMarker);
+}
+
+bool HandleRouteEnd(RunState& run, const char* argument) {
+  return ReadQuotedText(run, argument, run.endMarker);
+}
+
+constexpr Keyword kKeywordTable[] = {
+    {"Address",       1, HandleAddress},
+    {"Nodeweave",     3, HandleNodeweave},
+    {"RouteFile",     3, HandleRouteFile},
+    {"TrustFile",     4, HandleTrustFile},
+    {"RouteType",     1, HandleRouteType},
+    {"WriteTo",       2, HandleWriteTo},
+    {"Minimize",      1, HandleMinimize},
+    {"LogFile",       0, HandleLogFile},
+    {"DefaultFlavor", 2, HandleDefaultFlavor},
+    {"DefaultRoute",  5, HandleDefaultRoute},
+    {"Link",          2, HandleLink},
+    {"RouteBegin",    1, HandleRouteBegin},
+    {"RouteEnd",      1, HandleRouteEnd},
+};
+
+bool KeywordIs(const char* word, std::size_t length, const char* name) {
+  return std::strlen(name) == length && BeginsWithFolded(word, name, length);
+}
+
+// Handles one line of the file in `pass`; false when its handler failed.
+bool HandleConfigLine(RunState& run, int pass, const char* line) {
+  const char* p = SkipBlanks(line);
+  if (*p == ';' || *p == '\n' || *p == '\0') return true;
+  const char* word = p;
+  while (*p != '\0' && !IsSpace(*p)) ++p;
+  std::size_t length = static_cast<std::size_t>(p - word);
+  if (length > kLongestKeyword) return true;
+  for (const Keyword& keyword : kKeywordTable) {
+    if (keyword.pass != pass || !KeywordIs(word, length, keyword.name)) continue;
+    bool handled = keyword.handler(run, SkipBlanks(p));
+    // However many insertions found the route table full, the line gets
+    // one message, after whatever else it printed.
+    if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
+    return handled;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ConfigError(RunState& run, const char* message) {
+  run.console.Print("\n%s %u: %s", run.configPath.c_str(),
+                    static_cast<unsigned>(run.configLineNumber), message);
+  return false;
+}
+
+std::string CopyFirstWord(const char* text) {
+  const char* end = text;
+  while (*end != '\0' && !IsSpace(*end)) ++end;
+  return std::string(text, end);
+}
+
+bool ReadQuotedText(RunState& run, const char* argument, std::string& storage) {
+  if (*argument != '"') return true;
+  const char* start = argument + 1;
+  const char* end = start;
+  while (*end != '"') {
+    if (*end == '\0' || *end == '\n') return ConfigError(run, kMsgIllegalQuotedString);
+    ++end;
+  }
+  storage.assign(start, end);
+  return true;
+}
+
+bool ValidatePass(RunState& run, int pass) {
+  switch (pass) {
+    case 1: {
+      const NodeAddress& main = run.ownAddresses.Main();
+      if (main.zone == 0 || main.net == 0) {
+        run.console.Write(kMsgMissingMainAddress);
+        return false;
+      }
+      if (run.routeKind == 0) {
+        run.console.Write(kMsgMissingRouteType);
+        return false;
+      }
+      if (run.minimizeSetting == 2) run.console.Write(kMsgMissingMinimize);
+      return true;
+    }
+    case 2:
+      if (run.splice.writeToLines == 0) {
+        run.console.Write(kMsgMissingWriteTo);
+        return false;
+      }
+      return true;
+    case 5:
+      run.console.Write("\nAdjusting routing...");
+      if (!ResolveRouting(run)) return false;
+      MinimiseTree(run);
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool ReadConfiguration(RunState& run) {
+  std::unique_ptr<InputFile> file = run.files->OpenRead(run.configPath);
+  if (!file) {
+    run.console.Write(kMsgCannotOpenConfig);
+    return false;
+  }
+  run.console.Write("\nScanning config file...");
+  LineReader reader(*file, kConfigBufferSize);
+  std::string line;
+  for (int pass = 0; pass < kConfigPasses; ++pass) {
+    if (pass > 0 && !reader.Rewind()) {
+      run.console.Write(kMsgCannotOpenConfig);
+      return false;
+    }
+    run.configLineNumber = 0;
+    bool failed = false;
+    for (;;) {
+      ReadStatus status = reader.NextText(kConfigPieceLength, line);
+      if (status == ReadStatus::kEnd) break;
+      if (status == ReadStatus::kError) {
+        run.console.Write(kMsgCannotOpenConfig);
+        return false;
+      }
+      ++run.configLineNumber;
+      if (!HandleConfigLine(run, pass, line.c_str())) failed = true;
+    }
+    if (failed || !ValidatePass(run, pass)) return false;
+  }
+  return true;
+}
+
+}  // namespace weave

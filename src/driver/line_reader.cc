@@ -1,0 +1,65 @@
+#include "driver/line_reader.h"
+
+#include <cstring>
+
+namespace weave {
+
+LineReader::LineReader(InputFile& file, std::size_t bufferSize)
+    : file_(file), buffer_(bufferSize) {}
+
+ReadStatus LineReader::Next(std::size_t maxLength, std::string_view& piece) {
+  if (failed_) return ReadStatus::kError;
+  for (;;) {
+    std::size_t available = end_ - begin_;
+    std::size_t span = available < maxLength ? available : maxLength;
+    const char* start = buffer_.data() + begin_;
+    if (const void* newline = std::memchr(start, '\n', span)) {
+      std::size_t length =
+          static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+      piece = std::string_view(start, length);
+      begin_ += length;
+      return ReadStatus::kPiece;
+    }
+    if (available >= maxLength || (atEnd_ && available > 0)) {
+      piece = std::string_view(start, span);
+      begin_ += span;
+      return ReadStatus::kPiece;
+    }
+    if (atEnd_) return ReadStatus::kEnd;
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), start, available);
+      begin_ = 0;
+      end_ = available;
+    }
+    long n = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) {
+      failed_ = true;
+      return ReadStatus::kError;
+    }
+    if (n == 0) atEnd_ = true;
+    end_ += static_cast<std::size_t>(n);
+  }
+}
+
+ReadStatus LineReader::NextText(std::size_t maxLength, std::string& line) {
+  std::string_view piece;
+  ReadStatus status = Next(maxLength, piece);
+  if (status == ReadStatus::kPiece) {
+    line.assign(piece.data(), piece.size());
+  } else {
+    line.clear();
+  }
+  return status;
+}
+
+bool LineReader::Rewind() {
+  begin_ = end_ = 0;
+  atEnd_ = false;
+  if (failed_ || !file_.Rewind()) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace weave

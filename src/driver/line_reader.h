@@ -1,0 +1,46 @@
+// Reads a text file in pieces of at most a given length, as the readers of
+// the configuration, route, trust, nodelist and destination files need: a
+// piece ends after a newline or when it has reached the length, so a longer
+// line arrives in several pieces. Pieces may hold any byte, NUL included.
+#ifndef WEAVE_DRIVER_LINE_READER_H_
+#define WEAVE_DRIVER_LINE_READER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace weave {
+
+enum class ReadStatus { kPiece, kEnd, kError };
+
+class LineReader {
+ public:
+  // `bufferSize` must be at least the longest piece ever asked for.
+  LineReader(InputFile& file, std::size_t bufferSize);
+
+  // The next piece of at most `maxLength` bytes. The view stays valid until
+  // the next call. After kError every call returns kError.
+  ReadStatus Next(std::size_t maxLength, std::string_view& piece);
+
+  // The next piece as a zero-terminated text in `line` (a NUL byte in the
+  // piece ends the text early, as it would for any C string).
+  ReadStatus NextText(std::size_t maxLength, std::string& line);
+
+  // Back to the start of the file.
+  bool Rewind();
+
+ private:
+  InputFile& file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace weave
+
+#endif  // WEAVE_DRIVER_LINE_READER_H_

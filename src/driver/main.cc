@@ -1,0 +1,8 @@
+#include "driver/program.h"
+#include "driver/run_state.h"
+
+int main(int argc, char** argv) {
+  weave::RunState run;
+  run.deliverable = {WEAVE_PLATFORM_TAG, WEAVE_SHORT_NAMES != 0};
+  return weave::RunProgram(run, argc, argv);
+}

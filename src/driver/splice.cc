@@ -1,0 +1,148 @@
+#include "driver/splice.h"
+
+#include "driver/config_reader.h"
+#include "driver/messages.h"
+#include "driver/run_state.h"
+
+namespace weave {
+
+namespace {
+
+constexpr std::size_t kOutputBufferSize = 1 << 16;
+constexpr std::size_t kDestPieceLength = 998;
+constexpr std::size_t kDestBufferSize = 1 << 16;
+
+bool BeginsWith(std::string_view line, const std::string& marker) {
+  return line.size() >= marker.size() &&
+         line.compare(0, marker.size(), marker) == 0;
+}
+
+// Ends a splice that cannot go on: the output file is deleted and nothing
+// of the destination changes.
+bool Abandon(RunState& run, const char* message) {
+  Splice& splice = run.splice;
+  run.console.Write(message);
+  splice.destReader.reset();
+  splice.destFile.reset();
+  if (splice.output.is_open()) {
+    run.files->Remove(splice.tempPath);
+    splice.output.Release();
+  }
+  return false;
+}
+
+}  // namespace
+
+OutputStream::~OutputStream() {
+  // A run that stopped after WriteTo leaves the copied head in the file.
+  if (file_ && !closed_) Drain();
+}
+
+void OutputStream::Open(std::unique_ptr<OutputFile> file) {
+  file_ = std::move(file);
+  buffer_.clear();
+  buffer_.reserve(kOutputBufferSize);
+  good_ = true;
+  closed_ = false;
+}
+
+void OutputStream::Drain() {
+  if (good_ && !buffer_.empty()) {
+    good_ = file_->Write(buffer_.data(), buffer_.size());
+  }
+  buffer_.clear();
+}
+
+void OutputStream::Write(std::string_view text) {
+  if (!good_) return;
+  if (buffer_.size() + text.size() > kOutputBufferSize) {
+    Drain();
+    if (text.size() >= kOutputBufferSize) {
+      if (good_) good_ = file_->Write(text.data(), text.size());
+      return;
+    }
+  }
+  buffer_.append(text);
+}
+
+void OutputStream::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\n");
+}
+
+bool OutputStream::Commit() {
+  Drain();
+  if (good_) good_ = file_->Sync();
+  closed_ = true;
+  bool closedWell = file_->Close();
+  return good_ && closedWell;
+}
+
+void OutputStream::Release() {
+  file_.reset();
+  buffer_.clear();
+}
+
+bool HandleWriteTo(RunState& run, const char* argument) {
+  Splice& splice = run.splice;
+  if (++splice.writeToLines > 1) {
+    return ConfigError(run, kMsgDuplicateWriteTo);
+  }
+  splice.destPath = CopyFirstWord(argument);
+  splice.destFile = run.files->OpenRead(splice.destPath);
+  if (!splice.destFile) {
+    run.console.Write(kMsgCannotOpenDest);
+    return false;
+  }
+  splice.destReader =
+      std::make_unique<LineReader>(*splice.destFile, kDestBufferSize);
+  splice.tempPath = DirectoryPart(splice.destPath) + kTempFileName;
+  // Writing the output file would destroy the destination it is read from.
+  if (run.files->SameFile(splice.destPath, splice.tempPath)) {
+    return Abandon(run, kMsgCannotOpenTemp);
+  }
+  std::unique_ptr<OutputFile> file = run.files->OpenHeld(splice.tempPath);
+  if (!file) return Abandon(run, kMsgCannotOpenTemp);
+  splice.output.Open(std::move(file));
+
+  bool begun = false;
+  std::string_view line;
+  for (;;) {
+    ReadStatus status = splice.destReader->Next(kDestPieceLength, line);
+    if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
+    if (status == ReadStatus::kEnd) break;
+    if (!begun) splice.output.Write(line);
+    if (BeginsWith(line, run.beginMarker)) begun = true;
+    if (begun && BeginsWith(line, run.endMarker)) {
+      if (!splice.output.good()) return Abandon(run, kMsgCannotWriteTemp);
+      return true;
+    }
+  }
+  return Abandon(run, begun ? kMsgMissingRouteEnd : kMsgMissingRouteBegin);
+}
+
+bool FinishSplice(RunState& run) {
+  Splice& splice = run.splice;
+  OutputStream& output = splice.output;
+  output.WriteLine(run.endMarker);
+  std::string_view line;
+  for (;;) {
+    ReadStatus status = splice.destReader->Next(kDestPieceLength, line);
+    if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
+    if (status == ReadStatus::kEnd) break;
+    output.Write(line);
+  }
+  splice.destReader.reset();
+  splice.destFile.reset();
+  run.files->CopyPermissions(splice.destPath, splice.tempPath);
+  if (!output.Commit()) return Abandon(run, kMsgCannotWriteTemp);
+  bool replaced = run.files->Replace(splice.tempPath, splice.destPath);
+  output.Release();
+  if (!replaced) {
+    run.console.Write(kMsgCannotReplaceDest);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace weave

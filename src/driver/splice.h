@@ -1,0 +1,75 @@
+// The splice of the routing section into the destination file: WriteTo
+// copies the destination's head through the begin-marker line into the
+// output file NW$WEAVE.$$$ beside it; FinishSplice writes the end marker and
+// the tail, and puts the output file in the destination's place in one
+// atomic step. Until then the destination is never touched.
+#ifndef WEAVE_DRIVER_SPLICE_H_
+#define WEAVE_DRIVER_SPLICE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/line_reader.h"
+#include "platform/file_system.h"
+
+namespace weave {
+
+inline constexpr const char* kTempFileName = "NW$WEAVE.$$$";
+
+// The output file as the writers see it: buffered text writes whose first
+// failure is remembered and reported when the splice is finished.
+class OutputStream {
+ public:
+  ~OutputStream();
+
+  void Open(std::unique_ptr<OutputFile> file);
+  bool is_open() const { return file_ != nullptr; }
+
+  void Write(std::string_view text);
+  // A line: the text and "\n".
+  void WriteLine(std::string_view text);
+
+  // True while every write so far has succeeded.
+  bool good() const { return good_; }
+
+  // Writes out the buffer, forces it to the disk and closes the writing
+  // handle; the hold stays. False when any write, the flush or the close
+  // failed.
+  bool Commit();
+
+  // Drops the hold (after the replace, or after the file was deleted).
+  void Release();
+
+ private:
+  void Drain();
+
+  std::unique_ptr<OutputFile> file_;
+  std::string buffer_;
+  bool good_ = true;
+  bool closed_ = false;
+};
+
+struct Splice {
+  std::string destPath;
+  std::string tempPath;
+  std::unique_ptr<InputFile> destFile;
+  std::unique_ptr<LineReader> destReader;
+  OutputStream output;
+  // WriteTo lines handled so far; every one after the first is refused.
+  int writeToLines = 0;
+};
+
+struct RunState;
+
+// The WriteTo keyword handler (pass 2).
+bool HandleWriteTo(RunState& run, const char* argument);
+
+// Writes the end-marker line and the destination's tail, then replaces the
+// destination. False, after its message, when anything failed; the
+// destination is then as it was.
+bool FinishSplice(RunState& run);
+
+}  // namespace weave
+
+#endif  // WEAVE_DRIVER_SPLICE_H_

@@ -1,0 +1,67 @@
+// The node's direct links with their flavours.
+#ifndef WEAVE_MODEL_LINK_TABLE_H_
+#define WEAVE_MODEL_LINK_TABLE_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "model/node_address.h"
+
+namespace weave {
+
+struct LinkFlags {
+  static constexpr std::uint16_t kDirect = 0x01;
+  static constexpr std::uint16_t kCrash = 0x02;
+  static constexpr std::uint16_t kHold = 0x04;
+  static constexpr std::uint16_t kNormal = 0x10;
+  static constexpr std::uint16_t kFiles = 0x20;
+  static constexpr std::uint16_t kNoArc = 0x40;
+};
+
+// The one flavour of a link for writers that need a single word, in the
+// order of every flavour word table.
+enum class Flavour { kCrash = 0, kDirect = 1, kHold = 2, kNormal = 3 };
+
+// Crash before Direct before Hold; Normal when none of the three is set.
+Flavour PickFlavour(std::uint16_t flags);
+
+struct LinkRecord {
+  std::uint16_t flags = 0;
+  NodeAddress address;
+};
+
+class LinkTable {
+ public:
+  static constexpr std::uint16_t kCapacity = 1000;
+
+  void Reserve() { records_.reserve(kCapacity); }
+  std::uint16_t count() const {
+    return static_cast<std::uint16_t>(records_.size());
+  }
+  bool full() const { return records_.size() >= kCapacity; }
+  const LinkRecord& operator[](std::uint16_t i) const { return records_[i]; }
+
+  // Appends a record; false, adding nothing, when the table is full.
+  bool Add(const LinkRecord& record);
+
+ private:
+  std::vector<LinkRecord> records_;
+};
+
+// Adds the bits of the flavour letters d c h n f a (any case, inside words
+// too) found before a line feed, ";" or the end of `text` to the low byte of
+// `flags`; sets Normal when none of Direct, Crash and Hold ends up set.
+void ParseFlavourLetters(const char* text, std::uint16_t& flags);
+
+struct RunState;
+
+// True when some link has exactly this address.
+bool IsLink(const RunState& run, const NodeAddress& address);
+
+// Keyword handlers (pass 2): they return false after printing their error.
+bool HandleLink(RunState& run, const char* argument);
+bool HandleDefaultFlavor(RunState& run, const char* argument);
+
+}  // namespace weave
+
+#endif  // WEAVE_MODEL_LINK_TABLE_H_

@@ -1,0 +1,64 @@
+#include "model/node_address.h"
+
+#include "driver/run_state.h"
+#include "driver/text.h"
+
+namespace weave {
+
+int WildcardCount(const NodeAddress& address) {
+  return (address.zone == kWildcard) + (address.net == kWildcard) +
+         (address.node == kWildcard);
+}
+
+namespace {
+
+// One component: "All", "*" or decimal digits taken modulo 65536; no digit
+// at all reads as 0 and leaves the cursor where it was.
+std::uint16_t ReadComponent(const char*& p) {
+  if (BeginsWithFolded(p, "all", 3)) {
+    p += 3;
+    return kWildcard;
+  }
+  if (*p == '*') {
+    ++p;
+    return kWildcard;
+  }
+  std::uint16_t value = 0;
+  while (*p >= '0' && *p <= '9') {
+    value = static_cast<std::uint16_t>(value * 10 + (*p - '0'));
+    ++p;
+  }
+  return value;
+}
+
+}  // namespace
+
+NodeAddress ParseAddress(RunState& run, const char*& cursor) {
+  const char* p = SkipBlanks(cursor);
+  if (BeginsWithFolded(p, "world", 5)) {
+    run.currentAddress = run.ownAddresses.Main();
+    cursor = p + 5;
+    return kWorld;
+  }
+  NodeAddress address = run.currentAddress;
+  for (;;) {
+    std::uint16_t value = ReadComponent(p);
+    if (*p == ':') {
+      address.zone = value;
+      p = SkipBlanks(p + 1);
+    } else if (*p == '/') {
+      address.net = value;
+      p = SkipBlanks(p + 1);
+    } else {
+      address.node = value;
+      break;
+    }
+  }
+  run.currentAddress = address;
+  // A point number, a domain or stray letters after the node are dropped.
+  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
+  cursor = p;
+  return address;
+}
+
+}  // namespace weave

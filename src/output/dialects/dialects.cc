@@ -1,0 +1,36 @@
+#include "output/dialects/dialects.h"
+
+#include <cstring>
+
+#include "driver/run_state.h"
+#include "driver/text.h"
+
+namespace weave {
+
+namespace {
+
+constexpr Dialect kDialects[] = {
+    {"squish", 1, WriteSquish},
+};
+
+}  // namespace
+
+const Dialect* MatchDialect(const char* argument) {
+  for (const Dialect& dialect : kDialects) {
+    if (BeginsWithFolded(argument, dialect.word, std::strlen(dialect.word))) {
+      return &dialect;
+    }
+  }
+  return nullptr;
+}
+
+void WriteDialect(RunState& run) {
+  for (const Dialect& dialect : kDialects) {
+    if (dialect.kind == run.routeKind) {
+      dialect.write(run);
+      return;
+    }
+  }
+}
+
+}  // namespace weave

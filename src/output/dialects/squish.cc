@@ -1,0 +1,60 @@
+// Squish: Send statements naming the links by flavour, then one Route
+// statement per link and section.
+#include "driver/run_state.h"
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+
+namespace weave {
+
+namespace {
+
+constexpr FormatSettings kSquishFormat = {0, 0, 0, 0, 0, 0};
+
+struct SendRow {
+  const char* label;
+  std::uint16_t mask;
+  std::uint16_t value;
+};
+
+constexpr SendRow kSquishSendBlock[] = {
+    {"Send Crash  ", 0x42, 0x02},       {"Send Direct ", 0x41, 0x01},
+    {"Send Hold   ", 0x44, 0x04},       {"Send Normal ", 0x50, 0x10},
+    {"Send Crash  NoArc ", 0x42, 0x42}, {"Send Direct NoArc ", 0x41, 0x41},
+    {"Send Hold   NoArc ", 0x44, 0x44}, {"Send Normal NoArc ", 0x50, 0x50},
+};
+
+}  // namespace
+
+void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
+  std::string& prefix = run.linePrefix;
+  prefix = "Route ";
+  prefix += PickFlavourWord(link, kFlavourWords);
+  prefix += (link.flags & LinkFlags::kFiles) ? " file" : "     ";
+  prefix += (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ";
+  AppendPattern(run, link.address, prefix, Form::kHead);
+  prefix += ' ';
+}
+
+void WriteSquishSendBlock(RunState& run) {
+  for (const SendRow& row : kSquishSendBlock) {
+    WriteFlavourLines(run, row.mask, row.value, row.label);
+  }
+}
+
+void WriteSquish(RunState& run) {
+  SetFormat(run, kSquishFormat);
+  WriteCommonHeader(run, "Squish");
+  run.splice.output.Write("; *** Direct links\n;\n");
+  WriteSquishSendBlock(run);
+  run.splice.output.Write(";\n; *** Route\n;\n");
+  for (run.sectionLevel = 0; run.sectionLevel <= 3; ++run.sectionLevel) {
+    WriteSectionHeading(run);
+    if (run.sectionLevel != 0) WriteSquishSendBlock(run);
+    for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+      BuildSquishRoutePrefix(run, run.links[i]);
+      WriteLinkLine(run, run.links[i], false);
+    }
+  }
+}
+
+}  // namespace weave

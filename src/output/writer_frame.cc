@@ -1,0 +1,113 @@
+#include "output/writer_frame.h"
+
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "model/route_table.h"
+
+namespace weave {
+
+std::string TimeText(std::time_t time) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed",
+                                          "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr",
+                                            "May", "Jun", "Jul", "Aug",
+                                            "Sep", "Oct", "Nov", "Dec"};
+  std::tm local{};
+#if defined(_WIN32)
+  localtime_s(&local, &time);
+#else
+  localtime_r(&time, &local);
+#endif
+  return Format("%s %s%3d %02d:%02d:%02d %d\n", kDays[local.tm_wday % 7],
+                kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec, local.tm_year + 1900);
+}
+
+void SetFormat(RunState& run, const FormatSettings& settings) {
+  run.format = settings;
+}
+
+void WriteCommonHeader(RunState& run, const char* dialectName) {
+  const NodeAddress& main = run.ownAddresses.Main();
+  char c = run.commentChar;
+  run.splice.output.Write(Format(
+      "%c %s routing for %d:%d/%d. Created by Nodeweave generator 1.28b\n"
+      "%c %45s%c\n",
+      c, dialectName, main.zone, main.net, main.node, c,
+      TimeText(run.startTime).c_str(), c));
+}
+
+void WriteSectionHeading(RunState& run) {
+  run.splice.output.Write(Format("%c *** %s\n", run.commentChar,
+                                 kSectionLabels[run.sectionLevel]));
+}
+
+void WriteOutputLine(RunState& run, std::string_view text) {
+  run.splice.output.WriteLine(text);
+}
+
+const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table) {
+  return table[static_cast<int>(PickFlavour(link.flags))];
+}
+
+void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
+                       const char* label) {
+  run.currentAddress = run.ownAddresses.Main();
+  run.lineBuffer = label;
+  run.linePrefix = label;
+  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+    const LinkRecord& link = run.links[i];
+    if ((link.flags & mask) != value) continue;
+    if (AppendPattern(run, link.address, run.lineBuffer, Form::kList) >= kWrapColumn) {
+      WriteOutputLine(run, run.lineBuffer);
+      run.lineBuffer = run.linePrefix;
+      run.currentAddress = run.ownAddresses.Main();
+    }
+  }
+  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+}
+
+void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    const RouteItem& item = run.routes[i];
+    if (item.via != parent) continue;
+    if (IsLinkItem(run, i) || run.ownAddresses.IsOwnAddress(item.target)) continue;
+    if (parent == kNoItem ? item.viaOnly == 0 : i == parent) continue;
+    if (AppendPattern(run, item.target, run.lineBuffer, form) >= kWrapColumn) {
+      if (run.pendingVia.zone != 0) {
+        AppendPattern(run, run.pendingVia, run.lineBuffer, Form::kHead);
+        run.currentAddress = run.ownAddresses.Main();
+      }
+      WriteOutputLine(run, run.lineBuffer);
+      run.lineBuffer = run.linePrefix;
+      if (parent != kNoItem && run.pendingVia.zone == 0) {
+        run.currentAddress = run.routes[parent].target;
+      }
+    }
+    if (!run.format.unroutedListing) WalkRoutedVia(run, i, form);
+  }
+}
+
+void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
+  run.lineBuffer = run.linePrefix;
+  if (listSelf) AppendPattern(run, link.address, run.lineBuffer, Form::kList);
+  // A link written as an untidy pattern has lost its item to tidying; its
+  // lines then list nothing from the walk, never the unrouted roots.
+  std::uint16_t item = FindRouteItem(run, link.address);
+  if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
+  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+}
+
+void WriteUnroutedList(RunState& run) {
+  run.format.unroutedListing = 1;
+  run.format.fullAddresses = 1;
+  char c = run.commentChar;
+  run.splice.output.Write(Format("%c\n%c !!! Unrouted !!!\n%c ----------------\n", c, c, c));
+  run.sectionLevel = 0;
+  run.linePrefix = std::string(1, c) + " >>> ";
+  run.lineBuffer = run.linePrefix;
+  WalkRoutedVia(run, kNoItem, Form::kList);
+  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+}
+
+}  // namespace weave

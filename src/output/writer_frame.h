@@ -1,0 +1,70 @@
+// The frame every dialect writer is built on: the common header, section
+// headings, lines filled from a prefix and wrapped at WrapColumn, the tree
+// walk below a link, the flavour lines and the unrouted list.
+#ifndef WEAVE_OUTPUT_WRITER_FRAME_H_
+#define WEAVE_OUTPUT_WRITER_FRAME_H_
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "model/link_table.h"
+#include "output/pattern_format.h"
+
+namespace weave {
+
+struct RunState;
+
+inline constexpr std::uint16_t kWrapColumn = 64;
+
+inline constexpr const char* kSectionLabels[4] = {"Nodes", "Nets", "Zones",
+                                                  "Default"};
+
+// Four words each, in the order Crash, Direct, Hold, Normal.
+using FlavourWordTable = const char* const[4];
+inline constexpr FlavourWordTable kFlavourWords = {"Crash ", "Direct", "Hold  ",
+                                                   "Normal"};
+inline constexpr FlavourWordTable kFlavourShort = {"Crash", "Dir  ", "Hold ",
+                                                   "     "};
+inline constexpr FlavourWordTable kFlavourShortNorm = {"Crash", "Dir  ", "Hold ",
+                                                       "Norm "};
+
+// The 24-character local time, as in "Fri Oct 31 12:34:56 1997", and "\n".
+std::string TimeText(std::time_t time);
+
+// Sets all six format settings.
+void SetFormat(RunState& run, const FormatSettings& settings);
+
+// The three header lines, with the run's CommentChar and start time.
+void WriteCommonHeader(RunState& run, const char* dialectName);
+
+// "<CommentChar> *** <label of the SectionLevel>".
+void WriteSectionHeading(RunState& run);
+
+// Writes one line of the routing section.
+void WriteOutputLine(RunState& run, std::string_view text);
+
+// The word of `table` for the link's flavour (Crash, Direct, Hold, Normal).
+const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table);
+
+// Lists after `label` every link whose flags AND `mask` equal `value`.
+void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
+                       const char* label);
+
+// Appends to LineBuffer the targets routed via item `parent` (kNoItem: the
+// unrouted roots), each followed by what is routed via it, writing out and
+// restarting the line from LinePrefix as it fills.
+void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form);
+
+// The link line of most dialects: LinePrefix as the caller built it, then,
+// if `listSelf`, the link's own address in list form, then the walk below
+// the link's item; written only when something was added.
+void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
+
+// The unrouted block that follows every dialect's section.
+void WriteUnroutedList(RunState& run);
+
+}  // namespace weave
+
+#endif  // WEAVE_OUTPUT_WRITER_FRAME_H_

@@ -1,0 +1,83 @@
+// The file layer: every file operation of a run goes through FileSystem, so
+// that a test can put a faulty one in its place and the platforms differ in
+// one file each (file_system_posix.cc, file_system_win32.cc).
+#ifndef WEAVE_PLATFORM_FILE_SYSTEM_H_
+#define WEAVE_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace weave {
+
+// A file open for reading as text.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `size` bytes into `buffer`. Returns the number of bytes read,
+  // 0 at the end of the file, or -1 on a read error (which is never the end).
+  virtual long Read(char* buffer, std::size_t size) = 0;
+  // Goes back to the start of the file. False when that fails.
+  virtual bool Rewind() = 0;
+};
+
+// A file open for writing as text, held exclusively by this run until the
+// object is destroyed.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all `size` bytes; false when any of them could not be written.
+  virtual bool Write(const char* data, std::size_t size) = 0;
+  // Forces what was written to the disk.
+  virtual bool Sync() = 0;
+  // Closes the handle that writes. The hold stays until destruction, so the
+  // file can still be renamed safely. No Write or Sync may follow.
+  virtual bool Close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading. Null when it cannot be opened; a
+  // directory counts as a file that cannot be opened.
+  virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;
+
+  // Creates `path`, or opens it when it exists, takes the exclusive hold and
+  // only then empties it. Null when the file cannot be created or opened,
+  // when another run holds it, or when the name no longer refers to the file
+  // held.
+  virtual std::unique_ptr<OutputFile> OpenHeld(const std::string& path) = 0;
+
+  // True when both paths name one existing file.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+
+  virtual bool Remove(const std::string& path) = 0;
+
+  // Puts `from` in the place of `to` in one atomic step.
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
+
+  // Gives `to` the permission bits (and, where allowed, the owner) of
+  // `from`. Best effort: failures are not reported.
+  virtual void CopyPermissions(const std::string& from,
+                               const std::string& to) = 0;
+
+  // The names of the regular files in `directory` (empty: the current
+  // directory) whose whole name matches the wildcard `pattern`, in byte
+  // order. False when the directory cannot be listed.
+  virtual bool ListMatching(const std::string& directory,
+                            const std::string& pattern,
+                            std::vector<std::string>& names) = 0;
+};
+
+// The file system of the platform the program runs on.
+FileSystem& HostFileSystem();
+
+// The drive and directory of `path`, with its trailing separator; empty
+// when the path names no directory.
+std::string DirectoryPart(const std::string& path);
+
+}  // namespace weave
+
+#endif  // WEAVE_PLATFORM_FILE_SYSTEM_H_

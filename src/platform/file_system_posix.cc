@@ -1,0 +1,186 @@
+// The file layer on POSIX systems. Text files are plain bytes here; only
+// "/" separates directories.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+
+namespace weave {
+namespace {
+
+class PosixInputFile : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { close(fd_); }
+
+  long Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = read(fd_, buffer, size);
+      if (n >= 0) return static_cast<long>(n);
+      if (errno != EINTR) return -1;
+    }
+  }
+
+  bool Rewind() override { return lseek(fd_, 0, SEEK_SET) == 0; }
+
+ private:
+  int fd_;
+};
+
+class PosixOutputFile : public OutputFile {
+ public:
+  // `hold` carries the lock; `fd` writes. Closing `fd` leaves the lock in
+  // place until the rename is done.
+  PosixOutputFile(int fd, int hold) : fd_(fd), hold_(hold) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+    close(hold_);
+  }
+
+  bool Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      ssize_t n = write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Sync() override { return fsync(fd_) == 0; }
+
+  bool Close() override {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+  int hold_;
+};
+
+bool IsDirectory(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (IsDirectory(fd)) {
+      close(fd);
+      return nullptr;
+    }
+    return std::make_unique<PosixInputFile>(fd);
+  }
+
+  std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {
+    // Never truncate before the hold is ours: another run may be writing.
+    // A symbolic link in the output file's place is refused.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+    if (fd < 0) return nullptr;
+    int hold = dup(fd);
+    if (hold < 0) {
+      close(fd);
+      return nullptr;
+    }
+    auto file = std::make_unique<PosixOutputFile>(fd, hold);
+    if (flock(hold, LOCK_EX | LOCK_NB) != 0) return nullptr;
+    // The holder before us may have renamed the file away while we waited
+    // to open it: then the name is no longer the file we hold.
+    struct stat held, named;
+    if (fstat(fd, &held) != 0 || lstat(path.c_str(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+      return nullptr;
+    }
+    if (ftruncate(fd, 0) != 0) return nullptr;
+    // The head of the destination may be secret; widen the bits only when
+    // the destination's own are copied at the end.
+    fchmod(fd, 0600);
+    return file;
+  }
+
+  bool SameFile(const std::string& a, const std::string& b) override {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+
+  bool Remove(const std::string& path) override {
+    return unlink(path.c_str()) == 0;
+  }
+
+  bool Replace(const std::string& from, const std::string& to) override {
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    // Make the new name itself durable.
+    std::string directory = DirectoryPart(to);
+    int fd = open(directory.empty() ? "." : directory.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      fsync(fd);
+      close(fd);
+    }
+    return true;
+  }
+
+  void CopyPermissions(const std::string& from,
+                       const std::string& to) override {
+    struct stat st;
+    if (stat(from.c_str(), &st) != 0) return;
+    // Only root may give the file away; for anyone else this keeps what it
+    // can (a group the user belongs to) and fails quietly otherwise.
+    if (chown(to.c_str(), st.st_uid, st.st_gid) != 0) {
+      if (chown(to.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Not allowed: the file keeps this user's group.
+      }
+    }
+    chmod(to.c_str(), st.st_mode & 07777);
+  }
+
+  bool ListMatching(const std::string& directory, const std::string& pattern,
+                    std::vector<std::string>& names) override {
+    names.clear();
+    std::string dir = directory.empty() ? std::string("./") : directory;
+    DIR* handle = opendir(dir.c_str());
+    if (handle == nullptr) return false;
+    while (struct dirent* entry = readdir(handle)) {
+      if (fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) != 0) continue;
+      struct stat st;
+      std::string path = dir + entry->d_name;
+      if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        names.emplace_back(entry->d_name);
+      }
+    }
+    closedir(handle);
+    std::sort(names.begin(), names.end());
+    return true;
+  }
+};
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+std::string DirectoryPart(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace weave

@@ -1,0 +1,53 @@
+#include "resolve/minimise_tree.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "driver/messages.h"
+#include "driver/run_state.h"
+#include "resolve/resolve_routing.h"
+
+namespace weave {
+
+int ComparePatterns(const RouteItem& a, const RouteItem& b) {
+  const NodeAddress& x = a.target;
+  const NodeAddress& y = b.target;
+  if (x.zone != y.zone) return x.zone < y.zone ? -1 : 1;
+  if (x.net != y.net) return x.net < y.net ? -1 : 1;
+  if (x.node != y.node) return x.node < y.node ? -1 : 1;
+  return 0;
+}
+
+void MinimiseTree(RunState& run) {
+  if (run.minimizeSetting == 0) return;
+  RouteTable& routes = run.routes;
+  // Copies, so that a pattern marked Covered below still decides for the
+  // items under it by the route it had.
+  std::vector<RouteItem> patterns;
+  try {
+    patterns.reserve(routes.count());
+  } catch (const std::bad_alloc&) {
+    run.console.Write(kMsgCannotMinimize);
+    return;
+  }
+  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    if (IsPattern(routes[i].target)) patterns.push_back(routes[i]);
+  }
+  std::stable_sort(patterns.begin(), patterns.end(),
+                   [](const RouteItem& a, const RouteItem& b) {
+                     return ComparePatterns(a, b) < 0;
+                   });
+  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    RouteItem& item = routes[i];
+    if (item.via == kNoItem) continue;
+    for (const RouteItem& pattern : patterns) {
+      if (pattern.target == item.target) continue;
+      if (MatchScore(item.target, pattern.target) == 0) continue;
+      if (pattern.via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
+      break;
+    }
+  }
+}
+
+}  // namespace weave

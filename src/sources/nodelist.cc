@@ -1,0 +1,182 @@
+#include "sources/nodelist.h"
+
+#include <cstring>
+#include <vector>
+
+#include "driver/config_reader.h"
+#include "driver/line_reader.h"
+#include "driver/messages.h"
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "model/route_table.h"
+
+namespace weave {
+
+namespace {
+
+constexpr std::size_t kNodelistBufferSize = 32768;
+constexpr std::size_t kNodelistPieceLength = 999;
+
+enum class ScanState { kOutsideZone, kInZone, kInNet, kInHubGroup };
+
+enum class LineKind { kOther, kZone, kHost, kHub, kNode };
+
+struct ClassifiedLine {
+  LineKind kind = LineKind::kOther;
+  std::uint16_t number = 0;
+};
+
+// The number of a nodelist line read from character `offset` on; a line too
+// short to reach it reads 0.
+std::uint16_t NumberAt(const char* line, std::size_t length, std::size_t offset) {
+  if (length < offset) return 0;
+  return static_cast<std::uint16_t>(ReadNumberLikeAtoi(line + offset));
+}
+
+ClassifiedLine Classify(const char* line, bool zoneMode) {
+  struct Rule {
+    const char* prefix;
+    LineKind kind;
+    std::size_t offset;
+    bool zoneModeOnly;
+  };
+  // Region lines end the selected net like host lines: a region's
+  // independent nodes are no nodes of the net scanned before it.
+  static constexpr Rule kRules[] = {
+      {"zone", LineKind::kZone, 5, true},  {"host", LineKind::kHost, 5, false},
+      {"region", LineKind::kHost, 7, false}, {"hub", LineKind::kHub, 4, false},
+      {"pvt", LineKind::kNode, 4, false},  {"hold", LineKind::kNode, 5, false},
+      {"down", LineKind::kNode, 5, false},
+  };
+  std::size_t length = std::strlen(line);
+  for (const Rule& rule : kRules) {
+    if (rule.zoneModeOnly && !zoneMode) continue;
+    if (BeginsWithFolded(line, rule.prefix, std::strlen(rule.prefix))) {
+      return {rule.kind, NumberAt(line, length, rule.offset)};
+    }
+  }
+  if (line[0] == ',') return {LineKind::kNode, NumberAt(line, length, 1)};
+  return {};
+}
+
+void TurnSpinner(RunState& run) {
+  static constexpr char kSpinner[] = "-\\|/";
+  char text[2] = {kSpinner[run.spinnerPosition], '\b'};
+  run.console.Write(std::string_view(text, 2));
+  if (++run.spinnerPosition > 3) run.spinnerPosition = 0;
+}
+
+// Splits like strtok with " \t": runs of blanks separate, no empty words.
+std::vector<std::string> SplitWords(const char* text) {
+  std::vector<std::string> words;
+  const char* p = text;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') return words;
+    const char* start = p;
+    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    words.emplace_back(start, p);
+  }
+}
+
+bool FitsShortName(const std::string& name) {
+  std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return !name.empty() && name.size() <= 8;
+  if (name.find('.', dot + 1) != std::string::npos) return false;
+  return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3;
+}
+
+bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
+          std::uint16_t net) {
+  ScanState state = zoneMode ? ScanState::kOutsideZone : ScanState::kInZone;
+  std::uint16_t relay = kNoItem;
+  const unsigned spinEvery = zoneMode ? 1000 : 20;
+  unsigned counter = 0;
+  std::string line;
+  for (;;) {
+    ReadStatus status = reader.NextText(kNodelistPieceLength, line);
+    if (status == ReadStatus::kEnd) return true;
+    if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
+    if (++counter > spinEvery) {
+      TurnSpinner(run);
+      counter = 0;
+    }
+    if (line[0] == ';') continue;
+    ClassifiedLine classified = Classify(line.c_str(), zoneMode);
+    if (classified.kind == LineKind::kZone) {
+      state = classified.number == zone ? ScanState::kInZone : ScanState::kOutsideZone;
+      continue;
+    }
+    if (state == ScanState::kOutsideZone) continue;
+    switch (classified.kind) {
+      case LineKind::kHost:
+        if (classified.number == net) {
+          relay = AddVia(run, NodeAddress{zone, net, 0});
+          state = ScanState::kInNet;
+        } else {
+          state = ScanState::kInZone;
+        }
+        break;
+      case LineKind::kHub:
+        if (state == ScanState::kInZone) break;
+        relay = AddVia(run, NodeAddress{zone, net, classified.number});
+        state = ScanState::kInHubGroup;
+        break;
+      case LineKind::kNode:
+        if (state == ScanState::kInZone) break;
+        RouteVia(run, relay, NodeAddress{zone, net, classified.number});
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string ChooseNewestNodelist(RunState& run, const std::string& pattern) {
+  std::string directory = DirectoryPart(pattern);
+  std::vector<std::string> names;
+  if (!run.files->ListMatching(directory, pattern.substr(directory.size()), names)) {
+    return std::string();
+  }
+  int best = -1;
+  const std::string* chosen = nullptr;
+  for (const std::string& name : names) {
+    if (run.deliverable.shortNamesOnly && !FitsShortName(name)) continue;
+    std::size_t dot = name.rfind('.');
+    int number = dot == std::string::npos
+                     ? 0
+                     : static_cast<std::int16_t>(
+                           ReadNumberLikeAtoi(name.c_str() + dot + 1));
+    if (number > best) {
+      best = number;
+      chosen = &name;
+    }
+  }
+  return chosen ? directory + *chosen : std::string();
+}
+
+bool HandleNodeweave(RunState& run, const char* argument) {
+  std::vector<std::string> words = SplitWords(argument);
+  if (words.empty()) return ConfigError(run, kMsgCannotOpenFile);
+  std::string path = words[0];
+  if (path.find_first_of("?*") != std::string::npos) {
+    path = ChooseNewestNodelist(run, path);
+    if (path.empty()) return ConfigError(run, kMsgCannotOpenFile);
+  }
+  std::unique_ptr<InputFile> file = run.files->OpenRead(path);
+  if (!file) return ConfigError(run, kMsgCannotOpenFile);
+  char mode = words.size() >= 2 && words[1].size() == 1 ? FoldCase(words[1][0]) : '\0';
+  if (mode != 'n' && mode != 'r' && mode != 'z') return ConfigError(run, kMsgBadNodeweave);
+  if (words.size() < 4) return ConfigError(run, kMsgBadNodeweave);
+  bool zoneMode = mode == 'z';
+  auto zone = static_cast<std::uint16_t>(ReadNumberLikeAtoi(words[2].c_str()));
+  auto net = static_cast<std::uint16_t>(ReadNumberLikeAtoi(words[3].c_str()));
+  run.console.Print("\nScanning nodelist %s for %u:%u nodeweave...", path.c_str(),
+                    static_cast<unsigned>(zone), static_cast<unsigned>(net));
+  LineReader reader(*file, kNodelistBufferSize);
+  return Scan(run, reader, zoneMode, zone, net);
+}
+
+}  // namespace weave

@@ -1,0 +1,84 @@
+#include "sources/route_rules.h"
+
+#include "driver/config_reader.h"
+#include "driver/line_reader.h"
+#include "driver/messages.h"
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "model/route_table.h"
+
+namespace weave {
+
+namespace {
+
+constexpr std::size_t kRulePieceLength = 999;
+constexpr std::size_t kRuleBufferSize = 1 << 14;
+
+bool EndsRule(char c) { return c == ';' || c == '\n' || c == '\0'; }
+
+bool ReadRuleFile(RunState& run, const char* argument,
+                  void (*handleLine)(RunState&, const char*)) {
+  std::string path = CopyFirstWord(argument);
+  std::unique_ptr<InputFile> file = run.files->OpenRead(path);
+  if (!file) return ConfigError(run, kMsgCannotOpenFile);
+  run.console.Print("\nScanning route file %s...", path.c_str());
+  LineReader reader(*file, kRuleBufferSize);
+  std::string line;
+  for (;;) {
+    ReadStatus status = reader.NextText(kRulePieceLength, line);
+    if (status == ReadStatus::kEnd) return true;
+    // A file that cannot be read to its end is as bad as one that cannot
+    // be opened: half a rule set must not be taken for the whole.
+    if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
+    handleLine(run, line.c_str());
+  }
+}
+
+}  // namespace
+
+void HandleRuleLine(RunState& run, const char* line) {
+  const char* p = SkipBlanks(line);
+  if (EndsRule(*p)) return;
+  run.currentAddress = run.ownAddresses.Main();
+  bool redirect = false;
+  if (*p == '>') {
+    redirect = true;
+    p = SkipBlanks(p + 1);
+  }
+  NodeAddress relay = ParseAddress(run, p);
+  if (redirect && run.ownAddresses.IsOwnAddress(relay)) {
+    relay = ParseAddress(run, p);
+    RouteVia(run, AddVia(run, run.ownAddresses.Main()), relay);
+  }
+  std::uint16_t relayIndex = AddVia(run, relay);
+  for (p = SkipBlanks(p); !EndsRule(*p); p = SkipBlanks(p)) {
+    NodeAddress target = ParseAddress(run, p);
+    RouteVia(run, relayIndex, target);
+  }
+}
+
+void HandleTrustLine(RunState& run, const char* line) {
+  const char* p = SkipBlanks(line);
+  if (EndsRule(*p)) return;
+  run.currentAddress = run.ownAddresses.Main();
+  NodeAddress destination = ParseAddress(run, p);
+  for (p = SkipBlanks(p); !EndsRule(*p); p = SkipBlanks(p)) {
+    NodeAddress neighbour = ParseAddress(run, p);
+    if (IsLink(run, neighbour)) RouteVia(run, AddVia(run, neighbour), destination);
+  }
+}
+
+bool HandleRouteFile(RunState& run, const char* argument) {
+  return ReadRuleFile(run, argument, HandleRuleLine);
+}
+
+bool HandleTrustFile(RunState& run, const char* argument) {
+  return ReadRuleFile(run, argument, HandleTrustLine);
+}
+
+bool HandleDefaultRoute(RunState& run, const char* argument) {
+  HandleRuleLine(run, argument);
+  return true;
+}
+
+}  // namespace weave

@@ -1,0 +1,133 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace weave::test {
+
+TempDir::TempDir() {
+  std::string base = std::filesystem::temp_directory_path() / "weave-test-XXXXXX";
+  std::vector<char> name(base.begin(), base.end());
+  name.push_back('\0');
+  if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  path_ = name.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& content) const {
+  WriteFile(File(name), content);
+}
+
+std::string TempDir::Read(const std::string& name) const { return ReadFile(File(name)); }
+
+bool TempDir::Exists(const std::string& name) const { return FileExists(File(name)); }
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+namespace {
+
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
+ProgramResult RunProgramIn(const std::string& directory,
+                           const std::vector<std::string>& args,
+                           const std::string& program) {
+  ProgramResult result;
+  // Both streams go to files, so that neither pipe can fill and stall.
+  std::string errPath = directory + "/.stderr";
+  std::string outPath = directory + "/.stdout";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    dup2(err, 2);
+    dup2(out, 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.console = Drain(open(errPath.c_str(), O_RDONLY));
+  result.output = Drain(open(outPath.c_str(), O_RDONLY));
+  unlink(errPath.c_str());
+  unlink(outPath.c_str());
+  return result;
+}
+
+std::string Banner(const char* tag) {
+  return std::string("Nodeweave generator v.1.28b(") + tag +
+         ") 10-Oct-1997\n"
+         "Routing generator for FidoNet nodes. Free software, without warranty.\n";
+}
+
+std::string MaskTime(const std::string& text) {
+  static const std::regex kTime(
+      "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+  return std::regex_replace(text, kTime, "<time>");
+}
+
+TestRun::TestRun() {
+  run_.console.Capture();
+  run_.AllocateStorage();
+}
+
+void TestRun::SetOwn(std::initializer_list<const char*> addresses) {
+  for (const char* text : addresses) {
+    const char* cursor = text;
+    run_.ownAddresses.Add(ParseAddress(run_, cursor));
+  }
+  run_.currentAddress = run_.ownAddresses.Main();
+}
+
+NodeAddress TestRun::Address(const char* text) {
+  run_.currentAddress = run_.ownAddresses.Main();
+  const char* cursor = text;
+  return ParseAddress(run_, cursor);
+}
+
+}  // namespace weave::test
