@@ -1,0 +1,277 @@
+// The splice of the routing section into the destination file.
+#include "driver/splice.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "driver/program.h"
+#include "support/test_support.h"
+
+namespace weave {
+namespace {
+
+using test::Banner;
+using test::MaskTime;
+using test::RunProgramIn;
+using test::TempDir;
+
+// The whole section of a node without links, as written into the file.
+const std::string kSection =
+    "; Squish routing for 2:450/10. Created by Nodeweave generator 1.28b\n"
+    ";                     <time>\n"
+    ";\n"
+    "; *** Direct links\n"
+    ";\n"
+    ";\n"
+    "; *** Route\n"
+    ";\n"
+    "; *** Nodes\n"
+    "; *** Nets\n"
+    "; *** Zones\n"
+    "; *** Default\n"
+    ";\n"
+    "; !!! Unrouted !!!\n"
+    "; ----------------\n";
+
+const std::string kDone =
+    "\nScanning config file...\nAdjusting routing...\nWriting routing..."
+    "\nDone! Total of 0 links and 0 items.";
+
+std::string Config(const std::string& markers, const std::string& writeTo = "dest") {
+  return "Address 2:450/10\nRouteType squish\nMinimize yes\n" + markers +
+         "WriteTo " + writeTo + "\n";
+}
+
+const std::string kMarkers = "RouteBegin \"BEGIN\"\nRouteEnd \"END\"\n";
+
+struct SpliceCase {
+  const char* name;
+  std::string markers;
+  std::string before;
+  std::string after;  // with <time>
+};
+
+const SpliceCase kSpliceCases[] = {
+    {"markers as given: the begin line keeps its text, the end line loses it",
+     kMarkers, "a\nBEGIN x\nold 1\nold 2\nEND y\nb\n",
+     "a\nBEGIN x\n" + kSection + "END\nb\n"},
+    {"no markers: the first line is begin and end line", "",
+     "first\nsecond\nthird\n", "first\n" + kSection + "\nsecond\nthird\n"},
+    {"equal markers: the begin line also ends the copy",
+     "RouteBegin \"BEGIN\"\nRouteEnd \"BEGIN\"\n",
+     "a\nBEGIN 1\nold\nBEGIN 2\nb\n",
+     "a\nBEGIN 1\n" + kSection + "BEGIN\nold\nBEGIN 2\nb\n"},
+    {"an end marker with which the begin line begins",
+     "RouteBegin \"; BEGIN\"\nRouteEnd \";\"\n", "x\n; BEGIN\n; old\nEND\n",
+     "x\n; BEGIN\n" + kSection + ";\n; old\nEND\n"},
+    {"an empty end marker with a begin marker", "RouteBegin \"BEGIN\"\n",
+     "a\nBEGIN\nold\nb\n", "a\nBEGIN\n" + kSection + "\nold\nb\n"},
+    {"markers with blanks before them or in other letter case are not found",
+     kMarkers, " BEGIN\nbegin\nBEGIN\n END\nEnd\nEND\ntail",
+     " BEGIN\nbegin\nBEGIN\n" + kSection + "END\ntail"},
+    {"CRLF lines are copied as they are", kMarkers,
+     "a\r\nBEGIN\r\nold\r\nEND\r\nb\r\n",
+     "a\r\nBEGIN\r\n" + kSection + "END\nb\r\n"},
+    {"NUL bytes and long lines are copied byte for byte", kMarkers,
+     std::string("h\0ead\n", 6) + std::string(3000, 'h') + "\nBEGIN\nEND\n" +
+         std::string(2500, 't') + std::string("\0\n\0", 3),
+     std::string("h\0ead\n", 6) + std::string(3000, 'h') + "\nBEGIN\n" + kSection +
+         "END\n" + std::string(2500, 't') + std::string("\0\n\0", 3)},
+    {"a marker found only in a later piece of a long line", kMarkers,
+     std::string(998, 'x') + "BEGIN\nEND\n",
+     std::string(998, 'x') + "BEGIN\n" + kSection + "END\n"},
+};
+
+TEST(SpliceTest, ReplacesTheSectionBetweenTheMarkers) {
+  for (const SpliceCase& c : kSpliceCases) {
+    TempDir dir;
+    dir.Write("weavegen.cfg", Config(c.markers));
+    dir.Write("dest", c.before);
+    test::ProgramResult result = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.console, Banner() + kDone) << c.name;
+    EXPECT_EQ(MaskTime(dir.Read("dest")), c.after) << c.name;
+    EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$")) << c.name;
+  }
+}
+
+TEST(SpliceTest, SectionsAccumulateWhenBothMarkersAreEmpty) {
+  TempDir dir;
+  dir.Write("weavegen.cfg", Config(""));
+  dir.Write("dest", "first\nrest\n");
+  ASSERT_EQ(RunProgramIn(dir.path(), {}).status, 0);
+  ASSERT_EQ(RunProgramIn(dir.path(), {}).status, 0);
+  EXPECT_EQ(MaskTime(dir.Read("dest")), "first\n" + kSection + "\n" + kSection + "\nrest\n");
+}
+
+struct FailureCase {
+  const char* name;
+  std::string markers;
+  std::string dest;
+  std::string message;
+};
+
+const FailureCase kFailureCases[] = {
+    {"no begin marker", kMarkers, "a\nEND\nb\n", "\nMissing \"RouteBegin\" in dest file."},
+    {"no end marker after the begin marker", kMarkers, "END\nBEGIN\nb\n",
+     "\nMissing \"RouteEnd\" in dest file."},
+    {"an empty destination, even with empty markers", "", "",
+     "\nMissing \"RouteBegin\" in dest file."},
+};
+
+TEST(SpliceTest, MissingMarkersLeaveTheDestinationAndNoOutputFile) {
+  for (const FailureCase& c : kFailureCases) {
+    TempDir dir;
+    dir.Write("weavegen.cfg", Config(c.markers));
+    dir.Write("dest", c.dest);
+    test::ProgramResult result = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.console, Banner() + "\nScanning config file..." + c.message) << c.name;
+    EXPECT_EQ(dir.Read("dest"), c.dest) << c.name;
+    EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$")) << c.name;
+  }
+}
+
+TEST(SpliceTest, TheOutputFileLiesBesideTheDestination) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  dir.Write("sub/dest", "BEGIN\nEND\n");
+  // The run stops after pass 3, so the output file is still there to see.
+  dir.Write("weavegen.cfg", Config(kMarkers, "sub/dest") + "RouteFile missing\n");
+  EXPECT_EQ(RunProgramIn(dir.path(), {}).status, 1);
+  EXPECT_TRUE(dir.Exists("sub/NW$WEAVE.$$$"));
+  EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$"));
+  EXPECT_EQ(dir.Read("sub/dest"), "BEGIN\nEND\n");
+
+  dir.Write("weavegen.cfg", Config(kMarkers, dir.File("sub/dest")));
+  EXPECT_EQ(RunProgramIn(dir.path(), {}).status, 0);
+  EXPECT_EQ(MaskTime(dir.Read("sub/dest")), "BEGIN\n" + kSection + "END\n");
+  EXPECT_FALSE(dir.Exists("sub/NW$WEAVE.$$$"));
+}
+
+TEST(SpliceTest, TheNewFileKeepsTheDestinationsPermissionBits) {
+  TempDir dir;
+  dir.Write("weavegen.cfg", Config(kMarkers));
+  dir.Write("dest", "BEGIN\nEND\n");
+  ASSERT_EQ(chmod(dir.File("dest").c_str(), 0640), 0);
+  ASSERT_EQ(RunProgramIn(dir.path(), {}).status, 0);
+  struct stat st;
+  ASSERT_EQ(stat(dir.File("dest").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(SpliceTest, TheOutputFileCannotBeItsOwnDestination) {
+  TempDir dir;
+  dir.Write("weavegen.cfg", Config(kMarkers, "NW$WEAVE.$$$"));
+  test::ProgramResult result = RunProgramIn(dir.path(), {});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, Banner() + "\nScanning config file...\nCannot open dest file.");
+
+  const std::string content = "BEGIN\nEND\n";
+  dir.Write("NW$WEAVE.$$$", content);
+  for (const char* path : {"NW$WEAVE.$$$", "./NW$WEAVE.$$$"}) {
+    dir.Write("weavegen.cfg", Config(kMarkers, path));
+    result = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 1) << path;
+    EXPECT_EQ(result.console, Banner() + "\nScanning config file...\nCannot open temp file.")
+        << path;
+    EXPECT_EQ(dir.Read("NW$WEAVE.$$$"), content) << path;
+  }
+}
+
+TEST(SpliceTest, ADestinationThatIsADirectoryCannotBeOpened) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  dir.Write("weavegen.cfg", Config(kMarkers, "sub"));
+  test::ProgramResult result = RunProgramIn(dir.path(), {});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, Banner() + "\nScanning config file...\nCannot open dest file.");
+  EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$"));
+}
+
+// The host file system with one kind of operation made to fail.
+class FailingFileSystem : public FileSystem {
+ public:
+  enum class Fail { kWrite, kSync, kReplace };
+  explicit FailingFileSystem(Fail fail) : fail_(fail) {}
+
+  std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
+    return host_.OpenRead(path);
+  }
+  std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {
+    std::unique_ptr<OutputFile> file = host_.OpenHeld(path);
+    if (!file) return file;
+    return std::make_unique<FailingOutput>(std::move(file), fail_);
+  }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return host_.SameFile(a, b);
+  }
+  bool Remove(const std::string& path) override { return host_.Remove(path); }
+  bool Replace(const std::string& from, const std::string& to) override {
+    return fail_ != Fail::kReplace && host_.Replace(from, to);
+  }
+  void CopyPermissions(const std::string& from, const std::string& to) override {
+    host_.CopyPermissions(from, to);
+  }
+  bool ListMatching(const std::string& directory, const std::string& pattern,
+                    std::vector<std::string>& names) override {
+    return host_.ListMatching(directory, pattern, names);
+  }
+
+ private:
+  class FailingOutput : public OutputFile {
+   public:
+    FailingOutput(std::unique_ptr<OutputFile> file, Fail fail)
+        : file_(std::move(file)), fail_(fail) {}
+    bool Write(const char* data, std::size_t size) override {
+      return fail_ != Fail::kWrite && file_->Write(data, size);
+    }
+    bool Sync() override { return fail_ != Fail::kSync && file_->Sync(); }
+    bool Close() override { return file_->Close(); }
+
+   private:
+    std::unique_ptr<OutputFile> file_;
+    Fail fail_;
+  };
+
+  FileSystem& host_ = HostFileSystem();
+  Fail fail_;
+};
+
+TEST(SpliceTest, FailuresToWriteOrReplaceLeaveTheDestinationAsItWas) {
+  struct Case {
+    FailingFileSystem::Fail fail;
+    const char* message;
+    bool outputFileLeft;
+  } const kCases[] = {
+      {FailingFileSystem::Fail::kWrite, "\nCannot write temp file.", false},
+      {FailingFileSystem::Fail::kSync, "\nCannot write temp file.", false},
+      {FailingFileSystem::Fail::kReplace, "\nCannot replace dest file.", true},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    const std::string dest = "a\nBEGIN\nold\nEND\nb\n";
+    dir.Write("dest", dest);
+    dir.Write("c.cfg", Config(kMarkers, dir.File("dest")));
+    FailingFileSystem files(c.fail);
+    test::TestRun run;
+    run->files = &files;
+    const std::string config = dir.File("c.cfg");
+    const char* argv[] = {"weave32", config.c_str()};
+    EXPECT_EQ(RunProgram(*run, 2, argv), 1) << c.message;
+    const std::string expected =
+        Banner() + "\nScanning config file...\nAdjusting routing...\nWriting routing..." +
+        c.message;
+    EXPECT_EQ(run.console(), expected);
+    EXPECT_EQ(dir.Read("dest"), dest) << c.message;
+    EXPECT_EQ(dir.Exists("NW$WEAVE.$$$"), c.outputFileLeft) << c.message;
+    if (c.outputFileLeft) {
+      EXPECT_EQ(MaskTime(dir.Read("NW$WEAVE.$$$")),
+                "a\nBEGIN\n" + kSection + "END\nb\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace weave
