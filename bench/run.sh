@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Whole-run benchmark: the program on generated full-capacity workloads,
+# side by side with the floor (reading the same input files as often as a
+# run reads them, with cat), their ratio, peak memory against the program's
+# own "?" run, and how the time grows with the route item count and with the
+# nodelist size.
+#
+#   bench/run.sh [DIALECT...]        (default: all ten RouteType words)
+#
+# Environment: BUILD (build directory, default build-bench), WORK (where the
+# workloads are written, default $BUILD/workloads), RUNS (timed runs of
+# each command, default 9; the best run is reported: the machine is shared,
+# and the least disturbed run shows the cost best).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${BUILD:-build-bench}
+runs=${RUNS:-9}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWEAVE_BUILD_BENCH=ON \
+  -DWEAVE_BUILD_TESTS=OFF >/dev/null
+nice -n 10 cmake --build "$build" -j2 >/dev/null
+case $build in /*) ;; *) build=$root/$build ;; esac
+work=${WORK:-$build/workloads}
+mkdir -p "$work"
+weave=$build/weave32
+timer=$build/bench/weave_timer
+gen=$build/bench/weave_workload
+
+dialects=("$@")
+if [ ${#dialects[@]} -eq 0 ]; then
+  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail)
+fi
+
+# median_ms and max_rss_kib of the program in workload $1; fails when the
+# program does not finish with the totals the generator announced.
+measure() {
+  local dir=$1 expect=$2
+  (cd "$dir" && "$weave" 2>console.txt >/dev/null) || return 1
+  grep -q "Done! Total of ${expect% *} links and ${expect#* } items\.$" \
+    "$dir/console.txt" || return 1
+  # The destination now holds a routing section, as it does on every later
+  # run; the floor reads it in that state too.
+  (cd "$dir" && nice -n 10 "$timer" -n "$runs" -e console.txt -- "$weave") |
+    awk '{print $1, $3}'
+}
+
+floor() {
+  local dir=$1
+  (cd "$dir" && mapfile -t files <reads.txt &&
+    nice -n 10 "$timer" -n "$runs" -- cat "${files[@]}") | awk '{print $1}'
+}
+
+# generate DIR DIALECT ITEMS NODELIST_LINES: prints "links items".
+generate() {
+  rm -rf "$1"
+  "$gen" "$1" --dialect "$2" --items "$3" --nodelist-lines "$4" |
+    awk '{print $2, $4}'
+}
+
+input_kib() {
+  (cd "$1" && mapfile -t files <reads.txt && cat "${files[@]}" | wc -c) |
+    awk '{printf "%.0f", $1 / 1024}'
+}
+
+row() {  # label dir expect
+  local label=$1 dir=$2 expect=$3 prog floor_ms
+  if ! prog=$(measure "$dir" "$expect"); then
+    printf '%-26s %s\n' "$label" "(no run: $(tail -c 60 "$dir/console.txt" | tr '\n\b' '  '))"
+    return
+  fi
+  floor_ms=$(floor "$dir")
+  set -- $prog
+  awk -v l="$label" -v p="$1" -v f="$floor_ms" -v m="$2" -v q="$help_rss" \
+    -v k="$(input_kib "$dir")" \
+    'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9d %+9d\n", l, k, p, f, p / f, m, m - q }'
+}
+
+help_rss=$("$timer" -n 3 -- "$weave" '?' | awk '{print $3}')
+
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cpus, $(uname -sr)"
+echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); best of $runs runs"
+echo "peak memory of the '?' run: $help_rss KiB"
+echo
+header() {
+  printf '%-26s %9s %9s %9s %7s %9s %9s\n' "$1" "input KiB" "run ms" "floor ms" \
+    "ratio" "peak KiB" "vs ?"
+}
+
+header "full capacity, dialect"
+for dialect in "${dialects[@]}"; do
+  dir=$work/full-$dialect
+  expect=$(generate "$dir" "$dialect" 5000 40000)
+  row "$dialect" "$dir" "$expect"
+done
+
+echo
+header "route items (squish)"
+for items in 1000 2000 5000; do
+  dir=$work/items-$items
+  expect=$(generate "$dir" squish "$items" 40000)
+  row "$items items, 40000 lines" "$dir" "$expect"
+done
+
+echo
+header "nodelist lines (squish)"
+for lines in 10000 20000 40000; do
+  dir=$work/lines-$lines
+  expect=$(generate "$dir" squish 5000 "$lines")
+  row "$lines lines, 5000 items" "$dir" "$expect"
+done
