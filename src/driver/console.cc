@@ -7,12 +7,34 @@
 
 namespace weave {
 
+void Console::Flush() {
+  if (pending_.empty()) return;
+  std::fwrite(pending_.data(), 1, pending_.size(), stderr);
+  pending_.clear();
+  lastWrite_ = std::chrono::steady_clock::now();
+}
+
 void Console::Write(std::string_view text) {
   if (capturing_) {
     captured_.append(text);
-  } else {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    return;
   }
+  if (pending_.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    lastWrite_ = std::chrono::steady_clock::now();
+    return;
+  }
+  pending_.append(text);
+  Flush();
+}
+
+void Console::WriteProgress(std::string_view text) {
+  if (capturing_) {
+    captured_.append(text);
+    return;
+  }
+  pending_.append(text);
+  if (std::chrono::steady_clock::now() - lastWrite_ >= kProgressInterval) Flush();
 }
 
 void Console::Print(const char* format, ...) {

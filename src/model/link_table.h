@@ -34,7 +34,7 @@ class LinkTable {
  public:
   static constexpr std::uint16_t kCapacity = 1000;
 
-  void Reserve() { records_.reserve(kCapacity); }
+  void Reserve();
   std::uint16_t count() const {
     return static_cast<std::uint16_t>(records_.size());
   }
@@ -44,8 +44,14 @@ class LinkTable {
   // Appends a record; false, adding nothing, when the table is full.
   bool Add(const LinkRecord& record);
 
+  // True when some record has exactly this address.
+  bool Has(const NodeAddress& address) const;
+
  private:
   std::vector<LinkRecord> records_;
+  // Open addressing on the address: record indexes, 0xFFFF where free.
+  // Records never change once added, so the index never goes stale.
+  std::vector<std::uint16_t> slots_;
 };
 
 // Adds the bits of the flavour letters d c h n f a (any case, inside words

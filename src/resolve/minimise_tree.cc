@@ -6,6 +6,7 @@
 
 #include "driver/messages.h"
 #include "driver/run_state.h"
+#include "resolve/cover_search.h"
 #include "resolve/resolve_routing.h"
 
 namespace weave {
@@ -41,12 +42,8 @@ void MinimiseTree(RunState& run) {
   for (std::uint16_t i = 0; i < routes.count(); ++i) {
     RouteItem& item = routes[i];
     if (item.via == kNoItem) continue;
-    for (const RouteItem& pattern : patterns) {
-      if (pattern.target == item.target) continue;
-      if (MatchScore(item.target, pattern.target) == 0) continue;
-      if (pattern.via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
-      break;
-    }
+    const RouteItem* cover = FirstSortedCover(patterns, item.target);
+    if (cover && cover->via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
   }
 }
 

@@ -27,42 +27,61 @@ struct ClassifiedLine {
 };
 
 // The number of a nodelist line read from character `offset` on; a line too
-// short to reach it reads 0.
-std::uint16_t NumberAt(const char* line, std::size_t length, std::size_t offset) {
-  if (length < offset) return 0;
-  return static_cast<std::uint16_t>(ReadNumberLikeAtoi(line + offset));
+// short to reach it reads 0. The text ends at its first NUL byte, if any.
+std::uint16_t NumberAt(const std::string& line, std::size_t offset) {
+  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) {
+    return 0;
+  }
+  return static_cast<std::uint16_t>(ReadNumberLikeAtoi(line.c_str() + offset));
 }
 
-ClassifiedLine Classify(const char* line, bool zoneMode) {
+ClassifiedLine Classify(const std::string& line, bool zoneMode) {
   struct Rule {
     const char* prefix;
+    std::size_t length;
     LineKind kind;
     std::size_t offset;
-    bool zoneModeOnly;
   };
   // Region lines end the selected net like host lines: a region's
   // independent nodes are no nodes of the net scanned before it.
-  static constexpr Rule kRules[] = {
-      {"zone", LineKind::kZone, 5, true},  {"host", LineKind::kHost, 5, false},
-      {"region", LineKind::kHost, 7, false}, {"hub", LineKind::kHub, 4, false},
-      {"pvt", LineKind::kNode, 4, false},  {"hold", LineKind::kNode, 5, false},
-      {"down", LineKind::kNode, 5, false},
-  };
-  std::size_t length = std::strlen(line);
-  for (const Rule& rule : kRules) {
-    if (rule.zoneModeOnly && !zoneMode) continue;
-    if (BeginsWithFolded(line, rule.prefix, std::strlen(rule.prefix))) {
-      return {rule.kind, NumberAt(line, length, rule.offset)};
+  static constexpr Rule kZone = {"zone", 4, LineKind::kZone, 5};
+  static constexpr Rule kHost = {"host", 4, LineKind::kHost, 5};
+  static constexpr Rule kRegion = {"region", 6, LineKind::kHost, 7};
+  static constexpr Rule kHub = {"hub", 3, LineKind::kHub, 4};
+  static constexpr Rule kPvt = {"pvt", 3, LineKind::kNode, 4};
+  static constexpr Rule kHold = {"hold", 4, LineKind::kNode, 5};
+  static constexpr Rule kDown = {"down", 4, LineKind::kNode, 5};
+  // No two prefixes begin alike but those that start with "h", so the first
+  // letter picks the one or three rules that can match; most lines are
+  // node lines with an empty keyword.
+  const Rule* rules[3] = {};
+  switch (FoldCase(line[0])) {
+    case ',': return {LineKind::kNode, NumberAt(line, 1)};
+    case 'z':
+      if (zoneMode) rules[0] = &kZone;
+      break;
+    case 'h':
+      rules[0] = &kHost;
+      rules[1] = &kHub;
+      rules[2] = &kHold;
+      break;
+    case 'r': rules[0] = &kRegion; break;
+    case 'p': rules[0] = &kPvt; break;
+    case 'd': rules[0] = &kDown; break;
+    default: break;
+  }
+  for (const Rule* rule : rules) {
+    if (rule && BeginsWithFolded(line.c_str(), rule->prefix, rule->length)) {
+      return {rule->kind, NumberAt(line, rule->offset)};
     }
   }
-  if (line[0] == ',') return {LineKind::kNode, NumberAt(line, length, 1)};
   return {};
 }
 
 void TurnSpinner(RunState& run) {
   static constexpr char kSpinner[] = "-\\|/";
   char text[2] = {kSpinner[run.spinnerPosition], '\b'};
-  run.console.Write(std::string_view(text, 2));
+  run.console.WriteProgress(std::string_view(text, 2));
   if (++run.spinnerPosition > 3) run.spinnerPosition = 0;
 }
 
@@ -102,7 +121,7 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
       counter = 0;
     }
     if (line[0] == ';') continue;
-    ClassifiedLine classified = Classify(line.c_str(), zoneMode);
+    ClassifiedLine classified = Classify(line, zoneMode);
     if (classified.kind == LineKind::kZone) {
       state = classified.number == zone ? ScanState::kInZone : ScanState::kOutsideZone;
       continue;
