@@ -1,6 +1,7 @@
 #include "sources/nodelist.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "driver/config_reader.h"
@@ -23,19 +24,39 @@ enum class LineKind { kOther, kZone, kHost, kHub, kNode };
 
 struct ClassifiedLine {
   LineKind kind = LineKind::kOther;
-  std::uint16_t number = 0;
+  // Where the line's number is read from; the number is read only when
+  // the scan needs it, which most lines outside the selected net never do.
+  std::size_t offset = 0;
 };
 
-// The number of a nodelist line read from character `offset` on; a line too
-// short to reach it reads 0. The text ends at its first NUL byte, if any.
-std::uint16_t NumberAt(const std::string& line, std::size_t offset) {
+// The number of a nodelist line read from character `offset` on, like atoi
+// but never past the end of the line; a line too short to reach it reads 0.
+// The text of a line ends at its first NUL byte, if any.
+std::uint16_t NumberAt(std::string_view line, std::size_t offset) {
   if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) {
     return 0;
   }
-  return static_cast<std::uint16_t>(ReadNumberLikeAtoi(line.c_str() + offset));
+  std::size_t p = offset;
+  while (p < line.size() && IsSpace(line[p])) ++p;
+  bool negative = false;
+  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
+  std::uint32_t value = 0;
+  for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) {
+    value = value * 10u + static_cast<std::uint32_t>(line[p] - '0');
+  }
+  return static_cast<std::uint16_t>(negative ? 0u - value : value);
 }
 
-ClassifiedLine Classify(const std::string& line, bool zoneMode) {
+// True when `line` begins with the lower-case `prefix`, letter case aside.
+bool BeginsWithKeyword(std::string_view line, const char* prefix, std::size_t length) {
+  if (line.size() < length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (FoldCase(line[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+ClassifiedLine Classify(std::string_view line, bool zoneMode) {
   struct Rule {
     const char* prefix;
     std::size_t length;
@@ -56,7 +77,7 @@ ClassifiedLine Classify(const std::string& line, bool zoneMode) {
   // node lines with an empty keyword.
   const Rule* rules[3] = {};
   switch (FoldCase(line[0])) {
-    case ',': return {LineKind::kNode, NumberAt(line, 1)};
+    case ',': return {LineKind::kNode, 1};
     case 'z':
       if (zoneMode) rules[0] = &kZone;
       break;
@@ -71,8 +92,8 @@ ClassifiedLine Classify(const std::string& line, bool zoneMode) {
     default: break;
   }
   for (const Rule* rule : rules) {
-    if (rule && BeginsWithFolded(line.c_str(), rule->prefix, rule->length)) {
-      return {rule->kind, NumberAt(line, rule->offset)};
+    if (rule && BeginsWithKeyword(line, rule->prefix, rule->length)) {
+      return {rule->kind, rule->offset};
     }
   }
   return {};
@@ -111,9 +132,9 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   std::uint16_t relay = kNoItem;
   const unsigned spinEvery = zoneMode ? 1000 : 20;
   unsigned counter = 0;
-  std::string line;
+  std::string_view line;
   for (;;) {
-    ReadStatus status = reader.NextText(kNodelistPieceLength, line);
+    ReadStatus status = reader.Next(kNodelistPieceLength, line);
     if (status == ReadStatus::kEnd) return true;
     if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
     if (++counter > spinEvery) {
@@ -123,13 +144,14 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
     if (line[0] == ';') continue;
     ClassifiedLine classified = Classify(line, zoneMode);
     if (classified.kind == LineKind::kZone) {
-      state = classified.number == zone ? ScanState::kInZone : ScanState::kOutsideZone;
+      state = NumberAt(line, classified.offset) == zone ? ScanState::kInZone
+                                                         : ScanState::kOutsideZone;
       continue;
     }
     if (state == ScanState::kOutsideZone) continue;
     switch (classified.kind) {
       case LineKind::kHost:
-        if (classified.number == net) {
+        if (NumberAt(line, classified.offset) == net) {
           relay = AddVia(run, NodeAddress{zone, net, 0});
           state = ScanState::kInNet;
         } else {
@@ -138,12 +160,12 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
         break;
       case LineKind::kHub:
         if (state == ScanState::kInZone) break;
-        relay = AddVia(run, NodeAddress{zone, net, classified.number});
+        relay = AddVia(run, NodeAddress{zone, net, NumberAt(line, classified.offset)});
         state = ScanState::kInHubGroup;
         break;
       case LineKind::kNode:
         if (state == ScanState::kInZone) break;
-        RouteVia(run, relay, NodeAddress{zone, net, classified.number});
+        RouteVia(run, relay, NodeAddress{zone, net, NumberAt(line, classified.offset)});
         break;
       default:
         break;
