@@ -102,8 +102,19 @@ void RouteTable::BuildRoutedVia() const {
 std::span<const std::uint16_t> RouteTable::RoutedVia(std::uint16_t parent) const {
   if (!viaBuilt_ || viaVersion_ != version_) BuildRoutedVia();
   std::size_t g = ViaGroup(parent, items_.size());
-  return std::span<const std::uint16_t>(viaItems_.data() + viaStart_[g],
-                                        viaStart_[g + 1] - viaStart_[g]);
+  std::span<const std::uint16_t> group(viaItems_.data() + viaStart_[g],
+                                       viaStart_[g + 1] - viaStart_[g]);
+#ifndef NDEBUG
+  // Debug builds, and so the tests, hold the lists to the scan they replace.
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].via != parent) continue;
+    assert(k < group.size() && group[k] == i);
+    ++k;
+  }
+  assert(k == group.size());
+#endif
+  return group;
 }
 
 std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address) {
