@@ -102,4 +102,54 @@ const RouteItem* FirstSortedCover(std::span<const RouteItem> patterns,
   return found;
 }
 
+namespace {
+
+constexpr std::uint16_t kFreeSlot = 0xFFFF;
+
+std::size_t SlotsFor(std::size_t count) {
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  return slots;
+}
+
+std::size_t Hash(const NodeAddress& a) {
+  std::uint64_t bits = (std::uint64_t{a.zone} << 32) | (std::uint64_t{a.net} << 16) | a.node;
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+}  // namespace
+
+void SortedPatternIndex::Reserve(std::size_t count) { slots_.reserve(SlotsFor(count)); }
+
+void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
+  patterns_ = patterns;
+  slots_.assign(SlotsFor(patterns.size()), kFreeSlot);
+  const std::size_t mask = SlotCount() - 1;
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    if (k > 0 && patterns[k].target == patterns[k - 1].target) continue;
+    std::size_t slot = Hash(patterns[k].target) & mask;
+    while (slots_[slot] != kFreeSlot) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint16_t>(k);
+  }
+}
+
+const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) const {
+  NodeAddress targets[8];
+  int count = CoveringTargets(address, targets);
+  const std::size_t mask = SlotCount() - 1;
+  const RouteItem* first = nullptr;
+  for (int k = 0; k < count && !slots_.empty(); ++k) {
+    if (targets[k] == address) continue;
+    for (std::size_t slot = Hash(targets[k]) & mask; slots_[slot] != kFreeSlot;
+         slot = (slot + 1) & mask) {
+      const RouteItem& entry = patterns_[slots_[slot]];
+      if (!(entry.target == targets[k])) continue;
+      if (first == nullptr || ComparePatterns(entry, *first) < 0) first = &entry;
+      break;
+    }
+  }
+  assert(first == ScanForFirstSortedCover(patterns_, address));
+  return first;
+}
+
 }  // namespace weave

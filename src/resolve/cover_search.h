@@ -6,8 +6,10 @@
 #ifndef WEAVE_RESOLVE_COVER_SEARCH_H_
 #define WEAVE_RESOLVE_COVER_SEARCH_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "model/node_address.h"
 #include "model/route_table.h"
@@ -27,6 +29,26 @@ std::uint16_t BestRoutedCover(const RouteTable& routes, const NodeAddress& addre
 // `address` itself; null when there is none.
 const RouteItem* FirstSortedCover(std::span<const RouteItem> patterns,
                                   const NodeAddress& address);
+
+// Where each target begins in a pattern table sorted by ComparePatterns, so
+// that FirstCover finds in a few probes what FirstSortedCover finds.
+class SortedPatternIndex {
+ public:
+  // Room for a table of `count` patterns; throws std::bad_alloc when memory
+  // is short.
+  void Reserve(std::size_t count);
+  // Indexes `patterns`, which must not change while the index is used.
+  void Build(std::span<const RouteItem> patterns);
+  // The same entry as FirstSortedCover(patterns, address).
+  const RouteItem* FirstCover(const NodeAddress& address) const;
+
+ private:
+  std::size_t SlotCount() const { return slots_.size(); }
+
+  std::span<const RouteItem> patterns_;
+  // Positions in patterns_ of the first entry of each target; 0xFFFF free.
+  std::vector<std::uint16_t> slots_;
+};
 
 }  // namespace weave
 

@@ -26,8 +26,10 @@ void MinimiseTree(RunState& run) {
   // Copies, so that a pattern marked Covered below still decides for the
   // items under it by the route it had.
   std::vector<RouteItem> patterns;
+  SortedPatternIndex covers;
   try {
     patterns.reserve(routes.count());
+    covers.Reserve(routes.count());
   } catch (const std::bad_alloc&) {
     run.console.Write(kMsgCannotMinimize);
     return;
@@ -39,10 +41,11 @@ void MinimiseTree(RunState& run) {
                    [](const RouteItem& a, const RouteItem& b) {
                      return ComparePatterns(a, b) < 0;
                    });
+  covers.Build(patterns);
   for (std::uint16_t i = 0; i < routes.count(); ++i) {
     RouteItem& item = routes[i];
     if (item.via == kNoItem) continue;
-    const RouteItem* cover = FirstSortedCover(patterns, item.target);
+    const RouteItem* cover = covers.FirstCover(item.target);
     if (cover && cover->via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
   }
 }

@@ -178,6 +178,9 @@ TEST(CoverSearchTest, FirstSortedCoverIsTheFirstCoverInSortedOrder) {
                      [](const RouteItem& a, const RouteItem& b) {
                        return ComparePatterns(a, b) < 0;
                      });
+    SortedPatternIndex index;
+    index.Reserve(patterns.size());
+    index.Build(patterns);
     for (const NodeAddress& probe : AllProbes()) {
       const RouteItem* scanned = nullptr;
       for (const RouteItem& pattern : patterns) {
@@ -186,6 +189,7 @@ TEST(CoverSearchTest, FirstSortedCoverIsTheFirstCoverInSortedOrder) {
         break;
       }
       ASSERT_EQ(FirstSortedCover(patterns, probe), scanned) << "seed " << seed;
+      ASSERT_EQ(index.FirstCover(probe), scanned) << "seed " << seed;
     }
   }
 }
