@@ -141,7 +141,13 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
       TurnSpinner(run);
       counter = 0;
     }
-    if (line[0] == ';') continue;
+    // Outside the selected zone only zone lines count, and outside the
+    // selected net only zone, host and region lines: the rest, most of the
+    // nodelist, is passed over on its first letter.
+    const char first = FoldCase(line[0]);
+    if (state == ScanState::kOutsideZone && first != 'z') continue;
+    if (state == ScanState::kInZone && first != 'z' && first != 'h' && first != 'r') continue;
+    if (first == ';') continue;
     ClassifiedLine classified = Classify(line, zoneMode);
     if (classified.kind == LineKind::kZone) {
       state = NumberAt(line, classified.offset) == zone ? ScanState::kInZone
