@@ -13,15 +13,16 @@ int CoveringTargets(const NodeAddress& address, NodeAddress (&out)[8]) {
   // node weighs most, then the net, then the zone, so counting the choices
   // up with the zone as the lowest bit goes from the highest score down
   // (222, 221, 212, ... 111). Where the address itself holds a wildcard,
-  // both choices are one target, kept once.
+  // both choices are one target, kept once, where it comes first.
+  const int wild = (address.zone == kWildcard ? 1 : 0) |
+                   (address.net == kWildcard ? 2 : 0) |
+                   (address.node == kWildcard ? 4 : 0);
   int count = 0;
   for (int mask = 0; mask < 8; ++mask) {
-    NodeAddress target{(mask & 1) ? kWildcard : address.zone,
-                       (mask & 2) ? kWildcard : address.net,
-                       (mask & 4) ? kWildcard : address.node};
-    bool seen = false;
-    for (int k = 0; k < count; ++k) seen = seen || out[k] == target;
-    if (!seen) out[count++] = target;
+    if (mask & wild) continue;
+    out[count++] = NodeAddress{(mask & 1) ? kWildcard : address.zone,
+                               (mask & 2) ? kWildcard : address.net,
+                               (mask & 4) ? kWildcard : address.node};
   }
   return count;
 }
