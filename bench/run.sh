@@ -7,7 +7,8 @@
 #
 #   bench/run.sh [DIALECT...]        (default: all ten RouteType words)
 #
-# Environment: BUILD (build directory, default build-bench), WORK (where the
+# Environment: BUILD (build directory, default build-bench), WEAVE (the
+# program measured, default $BUILD/weave32), WORK (where the
 # workloads are written, default $BUILD/workloads), RUNS (timed runs of
 # each command, default 9; the best run is reported: the machine is shared,
 # and the least disturbed run shows the cost best).
@@ -23,7 +24,7 @@ nice -n 10 cmake --build "$build" -j2 >/dev/null
 case $build in /*) ;; *) build=$root/$build ;; esac
 work=${WORK:-$build/workloads}
 mkdir -p "$work"
-weave=$build/weave32
+weave=${WEAVE:-$build/weave32}
 timer=$build/bench/weave_timer
 gen=$build/bench/weave_workload
 
@@ -66,14 +67,18 @@ input_kib() {
 row() {  # label dir expect
   local label=$1 dir=$2 expect=$3 prog floor_ms
   if ! prog=$(measure "$dir" "$expect"); then
-    printf '%-26s %s\n' "$label" "(no run: $(tail -c 60 "$dir/console.txt" | tr '\n\b' '  '))"
+    if grep -q "Unsupported route type" "$dir/console.txt"; then
+      printf '%-26s %s\n' "$label" "(no writer for this RouteType in this build)"
+    else
+      printf '%-26s %s\n' "$label" "(failed: $(tail -c 60 "$dir/console.txt" | tr '\n\b' '  '))"
+    fi
     return
   fi
   floor_ms=$(floor "$dir")
   set -- $prog
   awk -v l="$label" -v p="$1" -v f="$floor_ms" -v m="$2" -v q="$help_rss" \
     -v k="$(input_kib "$dir")" \
-    'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9d %+9d\n", l, k, p, f, p / f, m, m - q }'
+    'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d\n", l, k, p, f, p / f, p - f, m, m - q }'
 }
 
 help_rss=$("$timer" -n 3 -- "$weave" '?' | awk '{print $3}')
@@ -83,8 +88,8 @@ echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); best of $r
 echo "peak memory of the '?' run: $help_rss KiB"
 echo
 header() {
-  printf '%-26s %9s %9s %9s %7s %9s %9s\n' "$1" "input KiB" "run ms" "floor ms" \
-    "ratio" "peak KiB" "vs ?"
+  printf '%-26s %9s %9s %9s %7s %9s %9s %9s\n' "$1" "input KiB" "run ms" "floor ms" \
+    "ratio" "extra ms" "peak KiB" "vs ?"
 }
 
 header "full capacity, dialect"
