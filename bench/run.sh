@@ -8,15 +8,15 @@
 #   bench/run.sh [DIALECT...]        (default: all ten RouteType words)
 #
 # Environment: BUILD (build directory, default build-bench), WEAVE (the
-# program measured, default $BUILD/weave32), WORK (where the
-# workloads are written, default $BUILD/workloads), RUNS (timed runs of
-# each command, default 9; the best run is reported: the machine is shared,
-# and the least disturbed run shows the cost best).
+# program measured, default $BUILD/weave32), WORK (where the workloads are
+# written, default $BUILD/workloads), RUNS (rounds of one program run and
+# one floor run, default 15; the best of each is reported: on a shared
+# machine the least disturbed run shows the cost best).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${BUILD:-build-bench}
-runs=${RUNS:-9}
+runs=${RUNS:-15}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWEAVE_BUILD_BENCH=ON \
   -DWEAVE_BUILD_TESTS=OFF >/dev/null
@@ -35,6 +35,10 @@ fi
 
 # median_ms and max_rss_kib of the program in workload $1; fails when the
 # program does not finish with the totals the generator announced.
+# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib", the best of
+# $runs rounds, each round one run of the program and one of the floor back
+# to back, so that both meet the same load. Fails when the program does not
+# finish with the totals the generator announced.
 measure() {
   local dir=$1 expect=$2
   (cd "$dir" && "$weave" 2>console.txt >/dev/null) || return 1
@@ -42,14 +46,18 @@ measure() {
     "$dir/console.txt" || return 1
   # The destination now holds a routing section, as it does on every later
   # run; the floor reads it in that state too.
-  (cd "$dir" && nice -n 10 "$timer" -n "$runs" -e console.txt -- "$weave") |
-    awk '{print $1, $3}'
-}
-
-floor() {
-  local dir=$1
-  (cd "$dir" && mapfile -t files <reads.txt &&
-    nice -n 10 "$timer" -n "$runs" -- cat "${files[@]}") | awk '{print $1}'
+  (
+    cd "$dir"
+    mapfile -t files <reads.txt
+    for ((r = 0; r < runs; ++r)); do
+      echo "run $(nice -n 10 "$timer" -n 1 -e console.txt -- "$weave")"
+      echo "floor $(nice -n 10 "$timer" -n 1 -- cat "${files[@]}")"
+    done
+  ) | awk '
+    $1 == "run" && (p == "" || $2 < p) { p = $2 }
+    $1 == "run" && $4 > m { m = $4 }
+    $1 == "floor" && (f == "" || $2 < f) { f = $2 }
+    END { print p, f, m }'
 }
 
 # generate DIR DIALECT ITEMS NODELIST_LINES: prints "links items".
@@ -65,8 +73,8 @@ input_kib() {
 }
 
 row() {  # label dir expect
-  local label=$1 dir=$2 expect=$3 prog floor_ms
-  if ! prog=$(measure "$dir" "$expect"); then
+  local label=$1 dir=$2 expect=$3 figures
+  if ! figures=$(measure "$dir" "$expect"); then
     if grep -q "Unsupported route type" "$dir/console.txt"; then
       printf '%-26s %s\n' "$label" "(no writer for this RouteType in this build)"
     else
@@ -74,9 +82,8 @@ row() {  # label dir expect
     fi
     return
   fi
-  floor_ms=$(floor "$dir")
-  set -- $prog
-  awk -v l="$label" -v p="$1" -v f="$floor_ms" -v m="$2" -v q="$help_rss" \
+  set -- $figures
+  awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v q="$help_rss" \
     -v k="$(input_kib "$dir")" \
     'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d\n", l, k, p, f, p / f, p - f, m, m - q }'
 }
