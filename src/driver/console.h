@@ -24,9 +24,10 @@ class Console {
   void Write(std::string_view text);
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // A progress mark (the nodelist spinner): the same bytes in the same
-  // place, but written at most every kProgressInterval, so that a fast scan
-  // does not make one system call per mark.
+  // Text that comes in floods (the nodelist spinner, re-routing notices):
+  // the same bytes in the same place, but written at most every
+  // kProgressInterval or with the next Write, so that a flood does not make
+  // one system call per mark or line.
   void WriteProgress(std::string_view text);
 
   // Writes out what is held back.

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "driver/run_state.h"
+#include "driver/text.h"
 #include "output/pattern_format.h"
 
 namespace weave {
@@ -158,7 +159,9 @@ void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) 
   }
   RouteItem& item = run.routes[index];
   if (item.via != kNoItem && item.via != viaIndex) {
-    run.console.Print("\nRe-routing for %s.", AddressText(run, target).c_str());
+    // A rule file can re-route thousands of targets.
+    run.console.WriteProgress(
+        Format("\nRe-routing for %s.", AddressText(run, target).c_str()));
   }
   item.via = viaIndex;
   item.viaOnly = 0;
