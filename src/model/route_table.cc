@@ -38,7 +38,7 @@ std::size_t HomeSlot(NodeAddress key) {
 void RouteTable::Reserve() {
   items_.reserve(kCapacity);
   slots_.assign(kSlotCount, kNoItem);
-  viaStart_.reserve(kCapacity + 3);
+  viaStart_.reserve(kCapacity + 4);
   viaItems_.reserve(kCapacity);
 }
 
