@@ -27,9 +27,9 @@ const std::string kHeader =
 
 const std::string kNoUnrouted = ";\n; !!! Unrouted !!!\n; ----------------\n";
 
-// The node of the Squish example: three links, nodes, nets, a zone and the
-// world routed through them.
-const std::string kExampleRules =
+// A node with three links, and nodes, nets, a zone and the world routed
+// through them.
+const std::string kThreeLinks =
     "Link 2:240/1 cf\n"
     "Link 2:240/2 d\n"
     "Link 2:243/68 ha\n"
@@ -62,7 +62,7 @@ struct SectionCase {
 };
 
 const SectionCase kSectionCases[] = {
-    {"the example, not minimised", "no", kExampleRules,
+    {"three links, not minimised", "no", kThreeLinks,
      "; *** Nodes\n"
      "ROUTE \"2:240/1.*\" \"2:240/1.0\" 2:240/100\n"
      "ROUTE \"2:240/2.*\" \"2:240/2.0\" 2:240/100\n"
@@ -81,7 +81,7 @@ const SectionCase kSectionCases[] = {
      kNoUnrouted, 3, 11},
     // The world goes via 2:240/1, so its nodes and net 241 need no
     // statement of their own; the links keep theirs.
-    {"the example, minimised", "yes", kExampleRules,
+    {"three links, minimised", "yes", kThreeLinks,
      "; *** Nodes\n"
      "ROUTE \"2:240/1.*\" \"2:240/1.0\" 2:240/100\n"
      "ROUTE \"2:240/2.*\" \"2:240/2.0\" 2:240/100\n"
@@ -138,7 +138,7 @@ TEST(CrashMailWriterTest, WholeSectionsInTheDestinationFile) {
   }
 }
 
-TEST(CrashMailWriterTest, TheRouteTypeWordComesAfterTheOtherNine) {
+TEST(CrashMailWriterTest, RouteTypeCrashMailIsKindTen) {
   const Dialect* dialect = MatchDialect("CRASHMAIL ; the tosser\n");
   ASSERT_NE(dialect, nullptr);
   EXPECT_EQ(dialect->kind, 10);
@@ -199,10 +199,10 @@ struct Netmail {
   const char* outbound;     // that node's Binkley outbound file
 };
 
-// The example node, a pattern link, exceptions to the net, zone and world
+// The three links, a pattern link, exceptions to the net, zone and world
 // patterns, a relay that the world routes, and a node routed via us, which
 // becomes a link.
-const std::string kPeerRules = kExampleRules +
+const std::string kPeerRules = kThreeLinks +
                                "Link 2:244/* c\n"
                                "DefaultRoute 2:240/1 242/9 3:50/7\n"
                                "DefaultRoute 2:240/7 2:250/1\n"
