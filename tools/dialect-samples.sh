@@ -30,3 +30,4 @@ CFG
   printf '\n'
 }
 sample squish Squish
+sample crashmail CrashMail
