@@ -11,6 +11,7 @@ namespace {
 
 constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
+    {"itrack", 2, WriteITrack},
 };
 
 }  // namespace
