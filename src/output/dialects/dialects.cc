@@ -12,6 +12,7 @@ namespace {
 constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
     {"itrack", 2, WriteITrack},
+    {"tmail", kTMailKind, WriteTMail},
 };
 
 }  // namespace

@@ -28,6 +28,10 @@ void WriteDialect(RunState& run);
 
 void WriteSquish(RunState& run);
 void WriteITrack(RunState& run);
+void WriteTMail(RunState& run);
+// The T-mail declarations of the links whose wildcard count is
+// the SectionLevel.
+void WriteTMailDirectBlock(RunState& run);
 
 }  // namespace weave
 
