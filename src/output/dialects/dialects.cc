@@ -13,6 +13,7 @@ constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
     {"itrack", 2, WriteITrack},
     {"tmail", kTMailKind, WriteTMail},
+    {"bpack", 4, WriteBPack},
 };
 
 }  // namespace

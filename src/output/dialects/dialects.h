@@ -29,9 +29,11 @@ void WriteDialect(RunState& run);
 void WriteSquish(RunState& run);
 void WriteITrack(RunState& run);
 void WriteTMail(RunState& run);
-// The T-mail declarations of the links whose wildcard count is
+// The T-mail and BPack declarations of the links whose wildcard count is
 // the SectionLevel.
 void WriteTMailDirectBlock(RunState& run);
+void WriteBPack(RunState& run);
+void WriteBPackDirectBlock(RunState& run);
 
 }  // namespace weave
 
