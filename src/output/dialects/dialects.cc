@@ -14,6 +14,7 @@ constexpr Dialect kDialects[] = {
     {"itrack", 2, WriteITrack},
     {"tmail", kTMailKind, WriteTMail},
     {"bpack", 4, WriteBPack},
+    {"imbink", 5, WriteImbink},
 };
 
 }  // namespace

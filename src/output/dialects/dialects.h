@@ -34,6 +34,7 @@ void WriteTMail(RunState& run);
 void WriteTMailDirectBlock(RunState& run);
 void WriteBPack(RunState& run);
 void WriteBPackDirectBlock(RunState& run);
+void WriteImbink(RunState& run);
 
 }  // namespace weave
 
