@@ -58,6 +58,19 @@ const DialectCase kCases[] = {
      "; *** Zones\n"
      "; *** Default\n",
      ""},
+    // Listed under both flavours and under NoArcSend; the Route line takes
+    // Crash.
+    {test::kTwoFlavours,
+     "; *** Direct links\n"
+     "Direct crash   2:240/3\n"
+     "Direct direct  2:240/3\n"
+     "NoArcSend      2:240/3\n"
+     "; *** Nodes\n"
+     "Route Crash  2:240/3  2:240/30\n"
+     "; *** Nets\n"
+     "; *** Zones\n"
+     "; *** Default\n",
+     ""},
     {test::kLongLine,
      "; *** Direct links\n"
      "Direct direct  2:240/1\n"

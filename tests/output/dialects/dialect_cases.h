@@ -52,6 +52,12 @@ inline const DialectInput kNormalLink = {
     "DefaultRoute 2:240/6 2:246/*\n",
     1, 2};
 
+inline const DialectInput kTwoFlavours = {
+    "a link with Crash, Direct and NoArc",
+    "Link 2:240/3 cda\n"
+    "DefaultRoute 2:240/3 30\n",
+    1, 2};
+
 inline const DialectInput kLongLine = {
     "fifteen nodes via a Direct link with files",
     "Link 2:240/1 df\n"

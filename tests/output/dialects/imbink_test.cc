@@ -54,6 +54,14 @@ const DialectCase kCases[] = {
      "# *** Zones\n"
      "# *** Default\n",
      ""},
+    // NoArc: no Compress ZIP line.
+    {test::kTwoFlavours,
+     "# *** Nodes\n"
+     "Static Crash  2:240/3   3.* 30.*\n"
+     "# *** Nets\n"
+     "# *** Zones\n"
+     "# *** Default\n",
+     ""},
     // The continuations abbreviate against the link again and do not repeat
     // its own entry.
     {test::kLongLine,

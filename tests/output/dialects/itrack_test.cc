@@ -50,6 +50,13 @@ const DialectCase kCases[] = {
      "; *** Zones\n"
      "; *** Default\n",
      ""},
+    {test::kTwoFlavours,
+     "; *** Nodes\n"
+     "Crash 2:240/3   2:240/3.* 2:240/30.*\n"
+     "; *** Nets\n"
+     "; *** Zones\n"
+     "; *** Default\n",
+     ""},
     // The line that reaches 64 keeps its entry; the link's own entry is not
     // repeated on the continuations.
     {test::kLongLine,

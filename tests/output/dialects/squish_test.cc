@@ -57,6 +57,18 @@ const DialectCase kCases[] = {
          "; *** Zones\n"
          "; *** Default\n",
      ""},
+    // Listed under both flavours; the Route line takes Crash.
+    {test::kTwoFlavours,
+     std::string(kOpening) +
+         "Send Crash  NoArc  3\n"
+         "Send Direct NoArc  3\n" +
+         kRoute +
+         "; *** Nodes\n"
+         "Route Crash       NoArc 2:240/3  30\n"
+         "; *** Nets\n"
+         "; *** Zones\n"
+         "; *** Default\n",
+     ""},
     {test::kLongLine,
      std::string(kOpening) + "Send Direct  1\n" + kRoute +
          "; *** Nodes\n"

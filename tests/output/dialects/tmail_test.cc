@@ -68,6 +68,18 @@ const DialectCase kCases[] = {
      "; *** Zones\n"
      "; *** Default\n",
      ""},
+    // Declared once per flavour, and once more as Priority.
+    {test::kTwoFlavours,
+     "; *** Direct links\n"
+     "Direct  /3.*\n"
+     "Direct  /3.*\n"
+     "Priority  /3\n"
+     "; *** Nodes\n"
+     "Mail   /30 2:240/3\n"
+     "; *** Nets\n"
+     "; *** Zones\n"
+     "; *** Default\n",
+     ""},
     // Broken after /112, where the line reached 64; both lines end in the
     // link.
     {test::kLongLine,
