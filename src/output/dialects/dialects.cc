@@ -11,6 +11,10 @@ namespace {
 
 constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
+    {"itrack", 2, WriteITrack},
+    {"tmail", kTMailKind, WriteTMail},
+    {"bpack", 4, WriteBPack},
+    {"imbink", 5, WriteImbink},
     {"crashmail", 10, WriteCrashMail},
 };
 

@@ -27,6 +27,14 @@ const Dialect* MatchDialect(const char* argument);
 void WriteDialect(RunState& run);
 
 void WriteSquish(RunState& run);
+void WriteITrack(RunState& run);
+void WriteTMail(RunState& run);
+// The T-mail and BPack declarations of the links whose wildcard count is
+// the SectionLevel.
+void WriteTMailDirectBlock(RunState& run);
+void WriteBPack(RunState& run);
+void WriteBPackDirectBlock(RunState& run);
+void WriteImbink(RunState& run);
 void WriteCrashMail(RunState& run);
 
 }  // namespace weave
