@@ -30,4 +30,9 @@ CFG
   printf '\n'
 }
 sample squish Squish
+sample itrack iTrack
+sample tmail T-mail
+sample tmailn "T-mail, named form"
+sample bpack BPack
+sample imbink Imbink
 sample crashmail CrashMail
