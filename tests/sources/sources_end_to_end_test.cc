@@ -116,6 +116,29 @@ TEST(NodelistEndToEndTest, AHubOfOursMakesItsNodesLinks) {
                 kUnroutedHead + "; >>>  2:450/0 2:450/100\nEND\ntail\n");
 }
 
+TEST(NodelistEndToEndTest, TheOs2BuildChoosesAmongShortNamesOnly) {
+  TempDir dir;
+  dir.Write("nodelist.233", test::Nodelist(233, {"Zone,2", "Host,450", ",1"}));
+  dir.Write("nodelist.1000", test::Nodelist(1000, {"Zone,2", "Host,450", ",2"}));
+  dir.Write("weavegen.cfg", Config("2:450/10", "on", "Nodeweave nodelist.* Z 2 450\n"));
+  struct {
+    const char* program;
+    const char* tag;
+    const char* chosen;
+  } const kPrograms[] = {{WEAVE32_PATH, "Win32", "nodelist.1000"},
+                         {WEAVE16_PATH, "DOS", "nodelist.1000"},
+                         {WEAVE2_PATH, "OS/2", "nodelist.233"}};
+  for (const auto& p : kPrograms) {
+    dir.Write("dest", kDest);
+    test::ProgramResult result = RunProgramIn(dir.path(), {}, p.program);
+    EXPECT_EQ(result.status, 0) << p.tag;
+    EXPECT_EQ(result.console, Banner(p.tag) + "\nScanning config file...\nScanning nodelist " +
+                                  p.chosen + " for 2:450 nodeweave...\nAdjusting routing..."
+                                  "\nWriting routing...\nDone! Total of 0 links and 2 items.")
+        << p.tag;
+  }
+}
+
 TEST(NodelistEndToEndTest, FailuresStopTheRunAfterPass3) {
   struct Case {
     const char* name;
