@@ -164,6 +164,14 @@ TEST_F(NodeweaveTest, DefinitionChecksInTheirOrder) {
   }
 }
 
+TEST_F(NodeweaveTest, APathOfAnyLength) {
+  const std::string name = std::string(150, 'n') + ".233";
+  dir_.Write(name, test::Nodelist(233, {"Host,450", ",1"}));
+  ASSERT_TRUE(Define(std::string(150, 'n') + ".* N 2 450\n"));
+  EXPECT_EQ(run_.console(), Scanning(name, "2:450"));
+  EXPECT_EQ(DumpRoutes(*run_), "2:450/0 root relay\n2:450/1 via 2:450/0\n");
+}
+
 TEST_F(NodeweaveTest, ADefinitionWithoutWordsNamesNoFile) {
   for (const char* definition : {"", "\n", " \t \n"}) {
     test::TestRun run;

@@ -172,6 +172,15 @@ TEST_F(RuleFileTest, ReadsEveryLineOfATrustFileWithTheSameMessage) {
   EXPECT_EQ(DumpRoutes(*run_), kLinks + "2:451/5 via 2:450/1\n2:451/8 via 2:450/2\n");
 }
 
+TEST_F(RuleFileTest, APathOfAnyLength) {
+  const std::string name = std::string(150, 'r') + ".routes";
+  dir_.Write(name, "2:450/1 451/*\n");
+  std::string path = dir_.File(name);
+  ASSERT_TRUE(HandleRouteFile(*run_, (path + "\n").c_str()));
+  EXPECT_EQ(run_.console(), "\nScanning route file " + path + "...");
+  EXPECT_EQ(DumpRoutes(*run_), kLinks + "2:451/* via 2:450/1\n");
+}
+
 TEST_F(RuleFileTest, AFileThatCannotBeOpenedAddsNothing) {
   const std::string kMissing = dir_.File("missing");
   const std::string kError = "\nweave.cfg 7: Cannot open file.";
