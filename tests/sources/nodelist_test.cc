@@ -199,6 +199,7 @@ TEST(ChooseNewestNodelistTest, TheHighestNumberedMatch) {
       {{"nodelist.abc", "nodelist"}, {}, "nodelist*", "nodelist"},
       // Ties go to the first name in byte order.
       {{"nodelist.7", "nodelist.07"}, {}, "nodelist.*", "nodelist.07"},
+      {{"n\xe9.7", "nz.7"}, {}, "n*", "nz.7"},
       // Only regular files count.
       {{"nodelist.226"}, {"nodelist.999"}, "nodelist.*", "nodelist.226"},
       // Letter case is significant; a leading dot and a backslash are
