@@ -110,4 +110,36 @@ void WriteUnroutedList(RunState& run) {
   if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
 }
 
+void WriteFlavourBlock(RunState& run, std::span<const FlavourLineRow> rows) {
+  for (const FlavourLineRow& row : rows) {
+    WriteFlavourLines(run, row.mask, row.value, row.label);
+  }
+}
+
+void WriteSections(RunState& run, SectionOrder order, void (*body)(RunState&)) {
+  for (std::uint16_t step = 0; step <= 3; ++step) {
+    run.sectionLevel = order == SectionOrder::kNarrowestFirst ? step : 3 - step;
+    WriteSectionHeading(run);
+    body(run);
+  }
+  if (order == SectionOrder::kNarrowestFirst) run.sectionLevel = 4;
+}
+
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* lead,
+                     FlavourWordTable& table, const char* tail) {
+  run.linePrefix = lead;
+  run.linePrefix += PickFlavourWord(link, table);
+  AppendPattern(run, link.address, run.linePrefix, Form::kHead);
+  run.linePrefix += tail;
+}
+
+void WriteLinkLines(RunState& run,
+                    void (*buildPrefix)(RunState&, const LinkRecord&),
+                    bool listSelf) {
+  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+    buildPrefix(run, run.links[i]);
+    WriteLinkLine(run, run.links[i], listSelf);
+  }
+}
+
 }  // namespace weave

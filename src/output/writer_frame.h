@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,37 @@ void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
 
 // The unrouted block that follows every dialect's section.
 void WriteUnroutedList(RunState& run);
+
+// One line of a send or direct block: a label and the flag test of
+// WriteFlavourLines.
+struct FlavourLineRow {
+  const char* label;
+  std::uint16_t mask;
+  std::uint16_t value;
+};
+
+// WriteFlavourLines for each row, in order, at the current SectionLevel.
+void WriteFlavourBlock(RunState& run, std::span<const FlavourLineRow> rows);
+
+enum class SectionOrder {
+  kNarrowestFirst,  // Nodes, Nets, Zones, Default; SectionLevel ends at 4
+  kWidestFirst,     // Default, Zones, Nets, Nodes; SectionLevel ends at 0
+};
+
+// Runs SectionLevel through the four levels in `order`, writing each
+// section's heading and then calling `body`.
+void WriteSections(RunState& run, SectionOrder order, void (*body)(RunState&));
+
+// LinePrefix := `lead`, the link's word from `table`, the link's address in
+// head form, `tail`. CurrentAddress is then the link (the main address when
+// RelativeToMain), so the first entry abbreviates against it.
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* lead,
+                     FlavourWordTable& table, const char* tail);
+
+// For each link in table order: `buildPrefix`, then WriteLinkLine.
+void WriteLinkLines(RunState& run,
+                    void (*buildPrefix)(RunState&, const LinkRecord&),
+                    bool listSelf);
 
 }  // namespace weave
 

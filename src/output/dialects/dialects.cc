@@ -11,6 +11,7 @@ namespace {
 
 constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
+    {"xmail", 6, WriteXmail},
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ const Dialect* MatchDialect(const char* argument);
 void WriteDialect(RunState& run);
 
 void WriteSquish(RunState& run);
+void WriteXmail(RunState& run);
 
 }  // namespace weave
 
