@@ -12,6 +12,7 @@ namespace {
 constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
     {"xmail", 6, WriteXmail},
+    {"ifmail", 7, WriteIfmail},
 };
 
 }  // namespace
