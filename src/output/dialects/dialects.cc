@@ -13,6 +13,7 @@ constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
     {"xmail", 6, WriteXmail},
     {"ifmail", 7, WriteIfmail},
+    {"bip", 8, WriteBiP},
 };
 
 }  // namespace

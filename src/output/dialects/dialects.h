@@ -45,6 +45,8 @@ bool AppendHostName(const RunState& run, const NodeAddress& address, std::string
 // "c" for Crash, "h" for Hold, else "n".
 const char* IfmailFlavourLetter(const LinkRecord& link);
 
+void WriteBiP(RunState& run);
+
 }  // namespace weave
 
 #endif  // WEAVE_OUTPUT_DIALECTS_DIALECTS_H_
