@@ -14,6 +14,7 @@ constexpr Dialect kDialects[] = {
     {"xmail", 6, WriteXmail},
     {"ifmail", 7, WriteIfmail},
     {"bip", 8, WriteBiP},
+    {"unimail", 9, WriteUnimail},
 };
 
 }  // namespace

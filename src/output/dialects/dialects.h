@@ -47,6 +47,11 @@ const char* IfmailFlavourLetter(const LinkRecord& link);
 
 void WriteBiP(RunState& run);
 
+void WriteUnimail(RunState& run);
+// The Send statements of the links whose addresses have the SectionLevel's
+// wildcard count, by flavour.
+void WriteUnimailSendBlock(RunState& run);
+
 }  // namespace weave
 
 #endif  // WEAVE_OUTPUT_DIALECTS_DIALECTS_H_

@@ -1,0 +1,48 @@
+// Unimail: per section and link a Route<flavour> statement naming the link,
+// then the link itself and its destinations in full with ".*"; the wider
+// sections begin with Send statements for the pattern links of that width.
+#include "driver/run_state.h"
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+
+namespace weave {
+
+namespace {
+
+constexpr FormatSettings kUnimailFormat = {1, 1, 0, 1, 0, 0};
+
+constexpr FlavourLineRow kUnimailSendBlock[] = {
+    {"SendCrash  ", 0x02, 0x02},
+    {"SendDirect ", 0x01, 0x01},
+    {"SendHold   ", 0x04, 0x04},
+    {"SendNormal ", 0x10, 0x10},
+};
+
+void BuildUnimailRoutePrefix(RunState& run, const LinkRecord& link) {
+  BuildLinkPrefix(run, link, "Route", kFlavourWords, "");
+}
+
+// Ordinary links are named in no Send statement: the Nodes section has no
+// send block.
+void WriteUnimailSection(RunState& run) {
+  if (run.sectionLevel != 0) WriteUnimailSendBlock(run);
+  WriteLinkLines(run, BuildUnimailRoutePrefix, true);
+}
+
+}  // namespace
+
+void WriteUnimailSendBlock(RunState& run) {
+  // Send statements name links without the points suffix.
+  run.format.pointWildcard = 0;
+  WriteFlavourBlock(run, kUnimailSendBlock);
+  run.format.pointWildcard = 1;
+}
+
+void WriteUnimail(RunState& run) {
+  SetFormat(run, kUnimailFormat);
+  WriteCommonHeader(run, "Unimail");
+  run.splice.output.Write(";\n; *** Route\n;\n");
+  WriteSections(run, SectionOrder::kNarrowestFirst, WriteUnimailSection);
+}
+
+}  // namespace weave
