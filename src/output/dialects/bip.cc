@@ -29,7 +29,7 @@ void WriteBiPSection(RunState& run) {
 void WriteBiP(RunState& run) {
   SetFormat(run, kBiPFormat);
   WriteCommonHeader(run, "BiP");
-  WriteSections(run, SectionOrder::kWidestFirst, WriteBiPSection);
+  WriteEachSection(run, SectionOrder::kWidestFirst, WriteBiPSection);
 }
 
 }  // namespace weave

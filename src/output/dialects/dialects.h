@@ -31,6 +31,15 @@ const Dialect* MatchDialect(const char* argument);
 void WriteDialect(RunState& run);
 
 void WriteSquish(RunState& run);
+void WriteITrack(RunState& run);
+void WriteTMail(RunState& run);
+// The T-mail and BPack declarations of the links whose wildcard count is
+// the SectionLevel.
+void WriteTMailDirectBlock(RunState& run);
+void WriteBPack(RunState& run);
+void WriteBPackDirectBlock(RunState& run);
+void WriteImbink(RunState& run);
+
 void WriteXmail(RunState& run);
 
 // The Internet domain of FidoNet host names, with its leading dot.
@@ -51,6 +60,8 @@ void WriteUnimail(RunState& run);
 // The Send statements of the links whose addresses have the SectionLevel's
 // wildcard count, by flavour.
 void WriteUnimailSendBlock(RunState& run);
+
+void WriteCrashMail(RunState& run);
 
 }  // namespace weave
 

@@ -81,7 +81,7 @@ void WriteIfmail(RunState& run) {
   SetFormat(run, kIfmailFormat);
   run.commentChar = '#';
   WriteCommonHeader(run, "sendmail");
-  WriteSections(run, SectionOrder::kNarrowestFirst, WriteIfmailSection);
+  WriteEachSection(run, SectionOrder::kNarrowestFirst, WriteIfmailSection);
 }
 
 }  // namespace weave

@@ -10,7 +10,7 @@ namespace {
 
 constexpr FormatSettings kSquishFormat = {0, 0, 0, 0, 0, 0};
 
-constexpr FlavourLineRow kSquishSendBlock[] = {
+constexpr FlavourRow kSquishSendBlock[] = {
     {"Send Crash  ", 0x42, 0x02},       {"Send Direct ", 0x41, 0x01},
     {"Send Hold   ", 0x44, 0x04},       {"Send Normal ", 0x50, 0x10},
     {"Send Crash  NoArc ", 0x42, 0x42}, {"Send Direct NoArc ", 0x41, 0x41},
@@ -29,13 +29,13 @@ void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
   prefix += ' ';
 }
 
-void WriteSquishSendBlock(RunState& run) { WriteFlavourBlock(run, kSquishSendBlock); }
+void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBlock); }
 
 namespace {
 
-void WriteSquishSection(RunState& run) {
-  if (run.sectionLevel != 0) WriteSquishSendBlock(run);
-  WriteLinkLines(run, BuildSquishRoutePrefix, false);
+void WriteSquishRouteLine(RunState& run, const LinkRecord& link) {
+  BuildSquishRoutePrefix(run, link);
+  WriteLinkLine(run, link, false);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void WriteSquish(RunState& run) {
   run.splice.output.Write("; *** Direct links\n;\n");
   WriteSquishSendBlock(run);
   run.splice.output.Write(";\n; *** Route\n;\n");
-  WriteSections(run, SectionOrder::kNarrowestFirst, WriteSquishSection);
+  WriteSections(run, WriteSquishSendBlock, WriteSquishRouteLine);
 }
 
 }  // namespace weave

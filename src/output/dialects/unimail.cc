@@ -11,22 +11,16 @@ namespace {
 
 constexpr FormatSettings kUnimailFormat = {1, 1, 0, 1, 0, 0};
 
-constexpr FlavourLineRow kUnimailSendBlock[] = {
+constexpr FlavourRow kUnimailSendBlock[] = {
     {"SendCrash  ", 0x02, 0x02},
     {"SendDirect ", 0x01, 0x01},
     {"SendHold   ", 0x04, 0x04},
     {"SendNormal ", 0x10, 0x10},
 };
 
-void BuildUnimailRoutePrefix(RunState& run, const LinkRecord& link) {
+void WriteUnimailRouteLine(RunState& run, const LinkRecord& link) {
   BuildLinkPrefix(run, link, "Route", kFlavourWords, "");
-}
-
-// Ordinary links are named in no Send statement: the Nodes section has no
-// send block.
-void WriteUnimailSection(RunState& run) {
-  if (run.sectionLevel != 0) WriteUnimailSendBlock(run);
-  WriteLinkLines(run, BuildUnimailRoutePrefix, true);
+  WriteLinkLine(run, link, true);
 }
 
 }  // namespace
@@ -34,7 +28,7 @@ void WriteUnimailSection(RunState& run) {
 void WriteUnimailSendBlock(RunState& run) {
   // Send statements name links without the points suffix.
   run.format.pointWildcard = 0;
-  WriteFlavourBlock(run, kUnimailSendBlock);
+  WriteFlavourRows(run, kUnimailSendBlock);
   run.format.pointWildcard = 1;
 }
 
@@ -42,7 +36,9 @@ void WriteUnimail(RunState& run) {
   SetFormat(run, kUnimailFormat);
   WriteCommonHeader(run, "Unimail");
   run.splice.output.Write(";\n; *** Route\n;\n");
-  WriteSections(run, SectionOrder::kNarrowestFirst, WriteUnimailSection);
+  // Ordinary links are named in no Send statement: there is no send block
+  // before the Nodes section.
+  WriteSections(run, WriteUnimailSendBlock, WriteUnimailRouteLine);
 }
 
 }  // namespace weave

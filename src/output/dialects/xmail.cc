@@ -53,7 +53,7 @@ void WriteXmail(RunState& run) {
   run.splice.output.Write("; *** Directs\n");
   run.sectionLevel = 0;
   WriteXmailLinks(run);
-  WriteSections(run, SectionOrder::kNarrowestFirst, WriteXmailSection);
+  WriteEachSection(run, SectionOrder::kNarrowestFirst, WriteXmailSection);
 }
 
 }  // namespace weave
