@@ -35,4 +35,8 @@ sample tmail T-mail
 sample tmailn "T-mail, named form"
 sample bpack BPack
 sample imbink Imbink
+sample xmail Xmail
+sample ifmail "ifmail, a sendmail mailer table"
+sample bip BiP
+sample unimail Unimail
 sample crashmail CrashMail

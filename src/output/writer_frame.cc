@@ -136,4 +136,13 @@ void WriteSections(RunState& run, void (*block)(RunState& run),
   }
 }
 
+void WriteEachSection(RunState& run, SectionOrder order, void (*body)(RunState& run)) {
+  for (std::uint16_t step = 0; step <= 3; ++step) {
+    run.sectionLevel = order == SectionOrder::kNarrowestFirst ? step : 3 - step;
+    WriteSectionHeading(run);
+    body(run);
+  }
+  if (order == SectionOrder::kNarrowestFirst) run.sectionLevel = 4;
+}
+
 }  // namespace weave

@@ -93,6 +93,15 @@ bool FillLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
 void WriteSections(RunState& run, void (*block)(RunState& run),
                    void (*linkLines)(RunState& run, const LinkRecord& link));
 
+enum class SectionOrder {
+  kNarrowestFirst,  // Nodes, Nets, Zones, Default; SectionLevel ends at 4
+  kWidestFirst,     // Default, Zones, Nets, Nodes; SectionLevel ends at 0
+};
+
+// The four sections in `order`: each one's heading, then `body`, for a
+// dialect whose sections are more than a block and a line per link.
+void WriteEachSection(RunState& run, SectionOrder order, void (*body)(RunState& run));
+
 }  // namespace weave
 
 #endif  // WEAVE_OUTPUT_WRITER_FRAME_H_

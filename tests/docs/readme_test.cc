@@ -69,7 +69,8 @@ TEST(ReadmeTest, DialectSamplesAreWhatTheProgramWrites) {
   for (std::string line; std::getline(rules, line);) {
     EXPECT_NE(readme.find("    " + line + "\n"), std::string::npos) << line;
   }
-  for (const char* word : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink", "crashmail"}) {
+  for (const char* word : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
+                           "ifmail", "bip", "unimail", "crashmail"}) {
     EXPECT_EQ(MaskTime(ReadmeSample(readme, word)), MaskTime(ProgramSample(word)))
         << word;
   }

@@ -15,6 +15,10 @@ constexpr Dialect kDialects[] = {
     {"tmail", kTMailKind, WriteTMail},
     {"bpack", 4, WriteBPack},
     {"imbink", 5, WriteImbink},
+    {"xmail", 6, WriteXmail},
+    {"ifmail", 7, WriteIfmail},
+    {"bip", 8, WriteBiP},
+    {"unimail", 9, WriteUnimail},
     {"crashmail", 10, WriteCrashMail},
 };
 

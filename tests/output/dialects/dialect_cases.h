@@ -12,13 +12,15 @@
 
 namespace weave::test {
 
-// Link and DefaultRoute lines for the node 2:240/100, with the totals the
-// run reports.
+// Link and DefaultRoute lines for the node 2:240/100 (or `address`), with
+// the totals the run reports and what resolution prints before them.
 struct DialectInput {
   const char* name;
   const char* rules;
   int links;
   int items;
+  const char* address = "2:240/100";
+  const char* resolution = "";
 };
 
 // Crash with files, Direct, and Hold unpacked: nodes, a net and the rest of
@@ -96,8 +98,8 @@ inline const char kDestTail[] = "Outbound /fido/out\n";
 // The whole destination file after the run, the time text masked.
 inline std::string ExpectedDest(const DialectSyntax& syntax, const DialectCase& c) {
   const std::string comment(1, syntax.comment);
-  return kDestHead + comment + " " + syntax.name +
-         " routing for 2:240/100. Created by Nodeweave generator 1.28b\n" + comment +
+  return kDestHead + comment + " " + syntax.name + " routing for " + c.input.address +
+         ". Created by Nodeweave generator 1.28b\n" + comment +
          "                     <time>\n" + comment + "\n" + c.body + comment + "\n" +
          comment + " !!! Unrouted !!!\n" + comment + " ----------------\n" +
          c.unrouted + "; end weave\n" + kDestTail;
@@ -107,7 +109,8 @@ inline std::string ExpectedDest(const DialectSyntax& syntax, const DialectCase& 
 inline void ExpectSection(const DialectSyntax& syntax, const DialectCase& c) {
   SCOPED_TRACE(std::string(syntax.routeType) + ": " + c.input.name);
   TempDir dir;
-  dir.Write("weavegen.cfg", std::string("Address 2:240/100\nRouteType ") + syntax.routeType +
+  dir.Write("weavegen.cfg", std::string("Address ") + c.input.address + "\nRouteType " +
+                                syntax.routeType +
                                 "\nMinimize no\nRouteBegin \"; begin weave\"\n"
                                 "RouteEnd \"; end weave\"\nWriteTo dest\n" +
                                 c.input.rules);
@@ -115,7 +118,8 @@ inline void ExpectSection(const DialectSyntax& syntax, const DialectCase& c) {
   ProgramResult result = RunProgramIn(dir.path(), {});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console,
-            Banner() + "\nScanning config file...\nAdjusting routing...\nWriting routing..." +
+            Banner() + "\nScanning config file...\nAdjusting routing..." + c.input.resolution +
+                "\nWriting routing..." +
                 "\nDone! Total of " + std::to_string(c.input.links) + " links and " +
                 std::to_string(c.input.items) + " items.");
   EXPECT_EQ(MaskTime(dir.Read("dest")), ExpectedDest(syntax, c));
