@@ -43,6 +43,8 @@ void WriteCrashMail(RunState& run) {
     for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
       const RouteItem& item = run.routes[i];
       if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
+      // A statement for our own address would send our points' mail away.
+      if (run.ownAddresses.IsOwnAddress(item.target)) continue;
       WriteRouteStatement(run, item.target, run.routes[item.via].target);
     }
   }

@@ -120,6 +120,17 @@ const SectionCase kSectionCases[] = {
      "ROUTE \"5:*/*.*\" \"2:244/*.0\" 2:240/100\n"
      "; *** Default\n",
      kNoUnrouted + "; >>>  2:240/7.*\n", 3, 11},
+    // Our own address, entered as a relay and hung below the net pattern,
+    // gets no statement of its own.
+    {"an own address below a pattern", "no",
+     "Link 2:240/1\nDefaultRoute 2:240/100\nDefaultRoute 2:240/1 240/*\n",
+     "; *** Nodes\n"
+     "ROUTE \"2:240/1.*\" \"2:240/1.0\" 2:240/100\n"
+     "; *** Nets\n"
+     "ROUTE \"2:240/*.*\" \"2:240/1.0\" 2:240/100\n"
+     "; *** Zones\n"
+     "; *** Default\n",
+     kNoUnrouted, 1, 3},
 };
 
 TEST(CrashMailWriterTest, WholeSectionsInTheDestinationFile) {
