@@ -80,5 +80,40 @@ TEST(ExampleNodeTest, SquishConfiguration) {
   EXPECT_FALSE(std::filesystem::exists(kExample + "/NW$WEAVE.$$$"));
 }
 
+// The other configurations of the example node write the same routing into
+// the files of other mail processors and leave their own lines alone.
+TEST(ExampleNodeTest, OtherDialectsKeepTheLinesOutsideTheMarkers) {
+  struct {
+    const char* config;
+    const char* destination;
+    const char* begin;
+    const char* end;
+  } const kConfigs[] = {
+      {"tmail.cfg", "tmail.ctl", "; --- routing by weave begins ---\n",
+       "; --- routing by weave ends ---\n"},
+      {"ifmail.cfg", "mailertable", "# --- routing by weave begins ---\n",
+       "# --- routing by weave ends ---\n"},
+      {"crashmail.cfg", "crashmail.prefs", "; --- routing by weave begins ---\n",
+       "; --- routing by weave ends ---\n"},
+  };
+  for (const auto& c : kConfigs) {
+    SCOPED_TRACE(c.config);
+    TempDir dir;
+    CopyExample(dir);
+    const std::string before = dir.Read(c.destination);
+    test::ProgramResult result = RunProgramIn(dir.path(), {c.config});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.console.find("\nDone! Total of 7 links and 18 items."), std::string::npos);
+    const std::string after = dir.Read(c.destination);
+    std::size_t oldBegin = before.find(c.begin), newBegin = after.find(c.begin);
+    std::size_t oldEnd = before.find(c.end), newEnd = after.find(c.end);
+    ASSERT_NE(newBegin, std::string::npos);
+    ASSERT_NE(newEnd, std::string::npos);
+    EXPECT_EQ(after.substr(0, newBegin), before.substr(0, oldBegin));
+    EXPECT_EQ(after.substr(newEnd), before.substr(oldEnd));
+    EXPECT_GT(newEnd - newBegin, oldEnd - oldBegin);
+  }
+}
+
 }  // namespace
 }  // namespace weave
