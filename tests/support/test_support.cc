@@ -141,10 +141,12 @@ std::string Banner(const char* tag) {
          "Routing generator for FidoNet nodes. Free software, without warranty.\n";
 }
 
-std::string MaskTime(const std::string& text) {
+std::string MaskTime(const std::string& text) { return MaskTimeOnly(HostLineEnds(text)); }
+
+std::string MaskTimeOnly(const std::string& text) {
   static const std::regex kTime(
       "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-  return std::regex_replace(HostLineEnds(text), kTime, "<time>");
+  return std::regex_replace(text, kTime, "<time>");
 }
 
 TestRun::TestRun() {

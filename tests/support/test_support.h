@@ -65,6 +65,8 @@ std::string Banner(const char* tag = "Win32");
 // line ends go through HostLineEnds as well, so a file the Win32 program
 // wrote compares with what the host program writes.
 std::string MaskTime(const std::string& text);
+// The same, with the line ends left as they are.
+std::string MaskTimeOnly(const std::string& text);
 
 // A run state as the driver leaves it before the configuration is read,
 // with its console captured.
