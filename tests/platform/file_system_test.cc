@@ -243,7 +243,19 @@ TEST_F(Win32ProgramTest, ReadsItsTextFilesInTextMode) {
   const std::string config = kConfigHead + "WriteTo route.cfg\nLink 2:240/1 c\n"
                              "RouteFile rules.txt\nNodeweave nodelist.345 Z 2 241\n";
   const std::string rules = "2:240/1 241/* ; the net\n";
-  const std::string nodelist = "Zone,2,a\nHost,241,b\n,5,c\nHub,10,d\n,11,e\n";
+  // Lines of 27 characters and CRLF: the CRLF of line 565 straddles the
+  // 16384th byte, where the program's reads of the file meet. 1000 lines
+  // turn no spinner; one line more, a CR taken for a line of its own, would.
+  std::string nodelist;
+  auto addLine = [&nodelist](std::string line) {
+    line.resize(27, 'x');
+    nodelist += line + "\n";
+  };
+  addLine("Zone,2,");
+  addLine("Host,241,");
+  for (int node = 1; node <= 998; ++node) {
+    addLine((node % 100 == 0 ? "Hub," : ",") + std::to_string(node) + ",");
+  }
   TempDir host, win32;
   host.Write("weavegen.cfg", config);
   host.Write("rules.txt", rules);
