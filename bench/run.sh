@@ -5,7 +5,7 @@
 # own "?" run, and how the time grows with the route item count and with the
 # nodelist size.
 #
-#   bench/run.sh [DIALECT...]        (default: all ten RouteType words)
+#   bench/run.sh [DIALECT...]        (default: every RouteType word)
 #
 # Environment: BUILD (build directory, default build-bench), WEAVE (the
 # program measured, default $BUILD/weave32), WORK (where the workloads are
@@ -30,7 +30,7 @@ gen=$build/bench/weave_workload
 
 dialects=("$@")
 if [ ${#dialects[@]} -eq 0 ]; then
-  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail)
+  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail)
 fi
 
 # median_ms and max_rss_kib of the program in workload $1; fails when the

@@ -7,9 +7,20 @@
 
 namespace weave {
 
+namespace {
+
+void WriteToStderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  // Some C runtimes buffer stderr when it is not a terminal; progress
+  // must show when it happens, also in a batch job's log.
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 void Console::Flush() {
   if (pending_.empty()) return;
-  std::fwrite(pending_.data(), 1, pending_.size(), stderr);
+  WriteToStderr(pending_);
   pending_.clear();
   lastWrite_ = std::chrono::steady_clock::now();
 }
@@ -20,7 +31,7 @@ void Console::Write(std::string_view text) {
     return;
   }
   if (pending_.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    WriteToStderr(text);
     lastWrite_ = std::chrono::steady_clock::now();
     return;
   }
