@@ -20,15 +20,14 @@ namespace {
 constexpr std::size_t kSlotBits = 12;
 constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
 static_assert(kSlotCount >= 3 * LinkTable::kCapacity);
-constexpr std::uint16_t kFreeSlot = 0xFFFF;
 
-std::size_t HomeSlot(const NodeAddress& address) {
+}  // namespace
+
+std::size_t LinkTable::HomeSlot(const NodeAddress& address) {
   std::uint64_t bits = (std::uint64_t{address.zone} << 32) |
                        (std::uint64_t{address.net} << 16) | address.node;
   return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
 }
-
-}  // namespace
 
 void LinkTable::Reserve() {
   records_.reserve(kCapacity);

@@ -147,6 +147,28 @@ TEST(LinkIndexTest, IsLinkAgreesWithTheRecords) {
   for (const NodeAddress& address : added) EXPECT_TRUE(IsLink(*run, address));
 }
 
+TEST(LinkIndexTest, VisitAddressGivesEveryRecordOfTheAddressInTableOrder) {
+  test::TestRun run;
+  std::mt19937 random(5);
+  // Few distinct addresses, so most of them have several records.
+  for (int i = 0; i < 400; ++i) {
+    NodeAddress address{2, static_cast<std::uint16_t>(100 + random() % 3),
+                        static_cast<std::uint16_t>(random() % 40)};
+    ASSERT_TRUE(run->links.Add(LinkRecord{static_cast<std::uint16_t>(i), address}));
+  }
+  for (std::uint16_t net = 99; net <= 103; ++net) {
+    for (std::uint16_t node = 0; node <= 41; ++node) {
+      NodeAddress probe{2, net, node};
+      std::vector<std::uint16_t> scanned, visited;
+      for (std::uint16_t k = 0; k < run->links.count(); ++k) {
+        if (run->links[k].address == probe) scanned.push_back(k);
+      }
+      run->links.VisitAddress(probe, [&](std::uint16_t k) { visited.push_back(k); });
+      ASSERT_EQ(visited, scanned) << net << "/" << node;
+    }
+  }
+}
+
 TEST(CoverSearchTest, BestRoutedCoverIsTheFirstOfTheHighestScore) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
