@@ -296,6 +296,9 @@ TEST(IfmailTest, TheSectionIsAMailerTableThatMakemapAccepts) {
                                 "WriteTo mailertable.src\n");
   dir.Write("mailertable.src", "# BEGIN\n# END\n");
   ASSERT_EQ(test::RunProgramIn(dir.path(), {}).status, 0);
+  // sendmail reads Unix text: a table the Win32 program wrote would be
+  // carried over with its line ends converted.
+  dir.Write("mailertable.src", test::HostLineEnds(dir.Read("mailertable.src")));
   // The section, markers and all: makemap passes over the comment lines.
   test::ProgramResult made = test::RunProgramIn(
       dir.path(), {"-c", "'" + makemap + "' hash mailertable < mailertable.src"}, "/bin/sh");
