@@ -37,7 +37,7 @@ void WriteIfmailSection(RunState& run) {
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) continue;
-    run.lineBuffer = ".";
+    run.lineBuffer.assign(1, '.');
     if (!AppendHostName(run, run.routes[i].target, run.lineBuffer, false)) continue;
     run.lineBuffer += "\tifmail-";
     const NodeAddress& relayAddress = run.routes[relay].target;

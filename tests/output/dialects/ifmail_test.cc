@@ -257,11 +257,11 @@ TEST(IfmailTest, HostNamesLeaveOutWildcardFields) {
   for (const auto& c : kCases) {
     for (std::uint16_t level = 0; level <= 3; ++level) {
       run->sectionLevel = level;
-      std::string line = ".";
+      std::string line(1, '.');
       bool atItsLevel = WildcardCount(c.address) == level;
       EXPECT_EQ(AppendHostName(*run, c.address, line, false), atItsLevel) << c.host;
       EXPECT_EQ(line, atItsLevel ? c.host : ".") << c.host;
-      line = ".";
+      line.assign(1, '.');
       EXPECT_TRUE(AppendHostName(*run, c.address, line, true));
       EXPECT_EQ(line, c.host);
     }
