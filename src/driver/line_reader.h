@@ -42,6 +42,15 @@ class LineReader {
   // piece ends the text early, as it would for any C string).
   ReadStatus NextText(std::size_t maxLength, std::string& line);
 
+  // What the buffer holds after the last piece returned, for a reader that
+  // passes over pieces in bulk; Skip passes over `length` bytes of it, which
+  // must end where a piece ends.
+  std::string_view Held() const {
+    if (failed_) return std::string_view();
+    return std::string_view(buffer_.data() + begin_, end_ - begin_);
+  }
+  void Skip(std::size_t length) { begin_ += length; }
+
   // Back to the start of the file.
   bool Rewind();
 

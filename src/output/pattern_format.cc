@@ -6,11 +6,23 @@ namespace weave {
 
 namespace {
 
+// The decimal digits of `value`, without a temporary string per field.
+void AppendNumber(std::string& line, std::uint16_t value) {
+  char digits[5];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value = static_cast<std::uint16_t>(value / 10);
+  } while (value != 0);
+  line.append(p, static_cast<std::size_t>(end - p));
+}
+
 void AppendField(std::string& line, std::uint16_t value, const char* wildcard) {
   if (value == kWildcard) {
     line += wildcard;
   } else {
-    line += std::to_string(value);
+    AppendNumber(line, value);
   }
 }
 
@@ -30,7 +42,7 @@ std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
     const NodeAddress& current = run.currentAddress;
     bool full = form == Form::kHead || settings.fullAddresses;
     if (full || address.zone != current.zone) {
-      line += std::to_string(address.zone);
+      AppendNumber(line, address.zone);
       line += ':';
     }
     if (full || address.net != current.net || address.node == kWildcard) {

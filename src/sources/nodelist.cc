@@ -10,6 +10,7 @@
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "model/route_table.h"
+#include "sources/line_skip.h"
 
 namespace weave {
 
@@ -99,11 +100,23 @@ ClassifiedLine Classify(std::string_view line, bool zoneMode) {
   return {};
 }
 
-void TurnSpinner(RunState& run) {
+// Counts `lines` more lines read and moves the spinner once for every
+// `spinEvery` + 1 of them, as if they had been counted one by one.
+void CountLines(RunState& run, unsigned& counter, unsigned spinEvery, std::size_t lines) {
   static constexpr char kSpinner[] = "-\\|/";
-  char text[2] = {kSpinner[run.spinnerPosition], '\b'};
-  run.console.WriteProgress(std::string_view(text, 2));
-  if (++run.spinnerPosition > 3) run.spinnerPosition = 0;
+  std::size_t total = counter + lines;
+  std::size_t turns = total / (spinEvery + 1);
+  counter = static_cast<unsigned>(total % (spinEvery + 1));
+  char text[128];
+  while (turns > 0) {
+    std::size_t length = 0;
+    for (; turns > 0 && length < sizeof text; --turns) {
+      text[length++] = kSpinner[run.spinnerPosition];
+      text[length++] = '\b';
+      if (++run.spinnerPosition > 3) run.spinnerPosition = 0;
+    }
+    run.console.WriteProgress(std::string_view(text, length));
+  }
 }
 
 // Splits like strtok with " \t": runs of blanks separate, no empty words.
@@ -132,15 +145,27 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   std::uint16_t relay = kNoItem;
   const unsigned spinEvery = zoneMode ? 1000 : 20;
   unsigned counter = 0;
+  // The first letters of the lines that count outside the selected zone
+  // and outside the selected net (the same as the tests below).
+  LineStarts outsideZone;
+  outsideZone.letters[0] = 'z';
+  LineStarts inZone;
+  inZone.letters[0] = 'h';
+  inZone.letters[1] = 'r';
+  if (zoneMode) inZone.letters[2] = 'z';
   std::string_view line;
   for (;;) {
+    if (state == ScanState::kOutsideZone || state == ScanState::kInZone) {
+      std::size_t lines = 0;
+      reader.Skip(PassOverPieces(reader.Held(),
+                                 state == ScanState::kInZone ? inZone : outsideZone,
+                                 kNodelistPieceLength, lines));
+      if (lines > 0) CountLines(run, counter, spinEvery, lines);
+    }
     ReadStatus status = reader.Next(kNodelistPieceLength, line);
     if (status == ReadStatus::kEnd) return true;
     if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
-    if (++counter > spinEvery) {
-      TurnSpinner(run);
-      counter = 0;
-    }
+    CountLines(run, counter, spinEvery, 1);
     // Outside the selected zone only zone lines count, and outside the
     // selected net only zone, host and region lines: the rest, most of the
     // nodelist, is passed over on its first letter.

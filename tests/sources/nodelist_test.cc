@@ -236,6 +236,60 @@ TEST(ChooseNewestNodelistTest, TheOs2BuildPassesOverLongNames) {
   EXPECT_EQ(ChooseNewestNodelist(*run, dir.File("*")), dir.File("nodelist.233"));
 }
 
+TEST_F(NodeweaveTest, LinesPassedOverInBulkAreCutAndCountedOneByOne) {
+  // Thousands of ignored lines of many lengths across many reads of the
+  // file, with long lines whose later pieces begin with a keyword: the net
+  // and the spinner come out as if every piece were read by itself.
+  std::string text = test::NodelistHeader(1);
+  auto fillers = [&text](int count, int seed) {
+    for (int i = 0; i < count; ++i) {
+      int kind = (i * 7 + seed) % 13;
+      std::string pad((i * 37 + seed) % 140, 'y');
+      if (kind == 0) text += "Pvt,9,Private_" + pad + "\r\n";
+      else if (kind == 1) text += ";S " + pad + "\r\n";
+      else if (kind == 2) text += "Hold,8," + pad + "\r\n";
+      else if (kind == 3) text += "Hub,7," + pad + "\r\n";
+      else text += "," + std::to_string(500 + i % 300) + ",Name_" + pad + "\r\n";
+    }
+  };
+  // A line of `first` padded to 999 characters, then `rest`.
+  auto longLine = [&text](const std::string& first, const std::string& rest) {
+    text += first + std::string(999 - first.size(), 'x') + rest + "\r\n";
+  };
+  fillers(1500, 3);
+  longLine(",1,", "Host,450,Net");
+  text += ",1,a\r\n";
+  longLine(",2,", ",3,x");
+  text += "Host,451\r\n";
+  fillers(1500, 5);
+  longLine(",9,", "Region,450,Back");
+  text += ",7\r\n";
+  longLine(",8,", "hub,60," + std::string(999 - 7, 'z') + ",61");
+  text += "Host,451\r\n";
+  fillers(700, 11);
+  dir_.Write("bulk.100", text);
+
+  std::size_t pieces = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    std::size_t length = (end == std::string::npos ? text.size() : end + 1) - start;
+    pieces += (length + 998) / 999;
+    start += length;
+  }
+  ASSERT_GT(text.size(), 4u * 32768);
+  ASSERT_TRUE(Define("bulk.100 N 2 450"));
+  EXPECT_EQ(DumpRoutes(*run_),
+            "2:450/0 root relay\n2:450/1 via 2:450/0\n2:450/2 via 2:450/0\n"
+            "2:450/3 via 2:450/0\n2:450/7 via 2:450/0\n2:450/8 via 2:450/0\n"
+            "2:450/60 root relay\n2:450/61 via 2:450/60\n");
+  std::string spinner;
+  for (std::size_t turn = 0; turn < pieces / 21; ++turn) {
+    spinner += "-\\|/"[turn % 4];
+    spinner += '\b';
+  }
+  EXPECT_EQ(run_.console(), Scanning("bulk.100", "2:450") + spinner);
+}
+
 TEST_F(NodeweaveTest, TheSpinnerTurnsEvery1001LinesInZoneModeAnd21InSegmentMode) {
   auto comments = [](int lines) {
     std::string text;
