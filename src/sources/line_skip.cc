@@ -6,16 +6,20 @@ namespace weave {
 
 std::size_t PassOverPieces(std::string_view data, const LineStarts& starts,
                            std::size_t pieceLength, std::size_t& pieces) {
-  std::size_t position = 0;
-  while (position < data.size() && !starts.Matches(data[position])) {
-    std::size_t span = data.size() - position;
+  const char* const begin = data.data();
+  const char* const end = begin + data.size();
+  const char* p = begin;
+  std::size_t count = 0;
+  while (p != end && !starts.Matches(*p)) {
+    std::size_t span = static_cast<std::size_t>(end - p);
     if (span > pieceLength) span = pieceLength;
-    const void* newline = std::memchr(data.data() + position, '\n', span);
+    const char* newline = static_cast<const char*>(std::memchr(p, '\n', span));
     if (newline == nullptr) break;
-    position = static_cast<std::size_t>(static_cast<const char*>(newline) - data.data()) + 1;
-    ++pieces;
+    p = newline + 1;
+    ++count;
   }
-  return position;
+  pieces += count;
+  return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace weave

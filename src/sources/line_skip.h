@@ -9,15 +9,21 @@
 
 namespace weave {
 
-// The first letters, folded to lower case, of the lines a scan must look at
-// in its present state; an unused place holds 0, which no letter folds to.
-struct LineStarts {
-  char letters[3] = {};
-
-  bool Matches(char c) const {
-    char folded = static_cast<char>(c | 0x20);
-    return folded == letters[0] || folded == letters[1] || folded == letters[2];
+// The first letters of the lines a scan must look at in its present state,
+// in either letter case.
+class LineStarts {
+ public:
+  explicit LineStarts(std::string_view lowerCaseLetters) {
+    for (char c : lowerCaseLetters) {
+      wanted_[static_cast<unsigned char>(c)] = true;
+      wanted_[static_cast<unsigned char>(c - 'a' + 'A')] = true;
+    }
   }
+
+  bool Matches(char c) const { return wanted_[static_cast<unsigned char>(c)]; }
+
+ private:
+  bool wanted_[256] = {};
 };
 
 // `data` begins where a piece of at most `pieceLength` bytes begins (as

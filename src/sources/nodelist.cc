@@ -147,12 +147,8 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   unsigned counter = 0;
   // The first letters of the lines that count outside the selected zone
   // and outside the selected net (the same as the tests below).
-  LineStarts outsideZone;
-  outsideZone.letters[0] = 'z';
-  LineStarts inZone;
-  inZone.letters[0] = 'h';
-  inZone.letters[1] = 'r';
-  if (zoneMode) inZone.letters[2] = 'z';
+  const LineStarts outsideZone("z");
+  const LineStarts inZone(zoneMode ? "hrz" : "hr");
   std::string_view line;
   for (;;) {
     if (state == ScanState::kOutsideZone || state == ScanState::kInZone) {
