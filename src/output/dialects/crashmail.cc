@@ -18,14 +18,21 @@ constexpr FormatSettings kCrashMailFormat = {1, 1, 0, 1, 0, 0};
 // the SectionLevel's wildcard count. A relay that is a pattern becomes a
 // CrashMail destination pattern (2:244/*.0 sends to the node itself).
 void WriteRouteStatement(RunState& run, const NodeAddress& destination,
-                         const NodeAddress& relay) {
-  std::string entry;
-  if (AppendPattern(run, destination, entry, Form::kList) == 0) return;
-  std::string via;
-  AppendPattern(run, relay, via, Form::kHead);
-  const NodeAddress& main = run.ownAddresses.Main();
-  WriteOutputLine(run, Format("ROUTE \"%s\" \"%s.0\" %d:%d/%d", entry.c_str() + 1,
-                              via.c_str() + 1, main.zone, main.net, main.node));
+                         const NodeAddress& relay, std::string_view mainText) {
+  // Built in the line buffer: thousands of statements, none of them formatted
+  // or allocated on its own.
+  std::string& line = run.lineBuffer;
+  line.assign("ROUTE \"");
+  std::size_t start = line.size();
+  if (AppendPattern(run, destination, line, Form::kList) == start) return;
+  line.erase(start, 1);  // the blank each entry begins with
+  line += "\" \"";
+  start = line.size();
+  AppendPattern(run, relay, line, Form::kHead);
+  line.erase(start, 1);
+  line += ".0\" ";
+  line += mainText;
+  WriteOutputLine(run, line);
 }
 
 }  // namespace
@@ -34,18 +41,20 @@ void WriteCrashMail(RunState& run) {
   SetFormat(run, kCrashMailFormat);
   run.commentChar = ';';
   WriteCommonHeader(run, "CrashMail");
+  const NodeAddress& main = run.ownAddresses.Main();
+  const std::string mainText = Format("%d:%d/%d", main.zone, main.net, main.node);
   for (run.sectionLevel = 0; run.sectionLevel <= 3; ++run.sectionLevel) {
     WriteSectionHeading(run);
     // Mail for a link goes to it, never to a wider pattern below.
     for (std::uint16_t i = 0; i < run.links.count(); ++i) {
-      WriteRouteStatement(run, run.links[i].address, run.links[i].address);
+      WriteRouteStatement(run, run.links[i].address, run.links[i].address, mainText);
     }
     for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
       const RouteItem& item = run.routes[i];
       if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
       // A statement for our own address would send our points' mail away.
       if (run.ownAddresses.IsOwnAddress(item.target)) continue;
-      WriteRouteStatement(run, item.target, run.routes[item.via].target);
+      WriteRouteStatement(run, item.target, run.routes[item.via].target, mainText);
     }
   }
 }

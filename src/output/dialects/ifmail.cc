@@ -1,6 +1,7 @@
 // ifmail: a sendmail mailer table. Every routed destination becomes a host
 // name f<node>.n<net>.z<zone> in the FidoNet domain, mapped to the mailer
 // "ifmail-<flavour letter>" and the host name of the link that carries it.
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,17 +58,18 @@ void WriteIfmailSection(RunState& run) {
 bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
                     bool forced) {
   if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  std::string host;
+  // Appended in place: no string of its own per host name.
+  const std::size_t start = line.size();
   for (auto [letter, value] : {std::pair{'f', address.node}, {'n', address.net},
                                {'z', address.zone}}) {
     if (value == kWildcard) continue;
-    if (!host.empty()) host += '.';
-    host += letter;
-    host += std::to_string(value);
+    if (line.size() != start) line += '.';
+    line += letter;
+    char digits[8];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   }
-  line += host;
   // The world is the domain itself.
-  line += host.empty() ? kDomainSuffix + 1 : kDomainSuffix;
+  line += line.size() == start ? kDomainSuffix + 1 : kDomainSuffix;
   return true;
 }
 
