@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -168,6 +170,66 @@ TEST(FaultInjectionTest, EveryFileOperationOfARunFailsSafely) {
     } else {
       EXPECT_EQ(f.dir.Read("NW$WEAVE.$$$"), f.head) << what;
     }
+  }
+}
+
+// A tmpfs of `size` mounted on `path` for as long as the object lives.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& path, const std::string& size) : path_(path) {
+    mkdir(path.c_str(), 0755);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                     ("size=" + size).c_str()) == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+TEST(FaultInjectionTest, AFileSystemThatFillsUpLeavesTheDestinationAsItWas) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "mounting a small tmpfs needs root; the full-disk case is not run";
+  }
+  const std::string kScanning = "\nScanning config file...";
+  struct Case {
+    const char* name;
+    const char* size;
+    std::string dest;
+    std::string console;
+  } const kCases[] = {
+      {"the disk fills while the section and the tail are written", "64k",
+       Lines("head line %05d\n", 2000) + "BEGIN\nEND\n" + Lines("tail %d\n", 100),
+       kScanning + "\nAdjusting routing...\nWriting routing...\nCannot write temp file."},
+      {"the disk fills while the head is copied", "256k",
+       Lines("head line %05d\n", 10000) + "BEGIN\nEND\n",
+       kScanning + "\nCannot write temp file."},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    SmallFileSystem small(dir.File("small"), c.size);
+    if (!small.mounted()) {
+      GTEST_SKIP() << "cannot mount a small tmpfs here (" << small.error()
+                   << "); the full-disk case is not run";
+    }
+    test::WriteFile(dir.File("small/dest"), c.dest);
+    ASSERT_EQ(test::ReadFile(dir.File("small/dest")), c.dest) << c.name;
+    dir.Write("weavegen.cfg",
+              "Address 2:450/10\nRouteType squish\nMinimize yes\n"
+              "RouteBegin \"BEGIN\"\nRouteEnd \"END\"\nWriteTo small/dest\n"
+              "Link 2:450/1\n");
+    test::ProgramResult result = test::RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.console, test::Banner() + c.console) << c.name;
+    EXPECT_EQ(test::ReadFile(dir.File("small/dest")), c.dest) << c.name;
+    EXPECT_FALSE(test::FileExists(dir.File("small/NW$WEAVE.$$$"))) << c.name;
   }
 }
 
