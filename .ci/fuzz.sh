@@ -25,7 +25,7 @@ for target in parse_address config rule_line nodelist whole_run; do
   echo "fuzzing $target for ${seconds}s"
   status=0
   TMPDIR="$scratch" build-fuzz/fuzz/"${target}"_fuzzer -max_total_time="$seconds" \
-    -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/$target-" \
+    -timeout=10 -rss_limit_mb=2048 -dict=fuzz/weave.dict -artifact_prefix="$artifacts/$target-" \
     "$scratch/$target" fuzz/corpus/"$target" >"$scratch/$target.log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$scratch/$target.log" >&2
