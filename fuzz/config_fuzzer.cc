@@ -1,7 +1,8 @@
 // A whole configuration file through the reader and the rest of the run,
 // with fixed route, trust, nodelist and destination files held in memory.
 // Afterwards the destination is either as it was or correctly spliced, and
-// no other file has changed.
+// no other file has changed; a second run on the same files does exactly
+// the same, so no state outlives its RunState.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,46 +28,56 @@ const std::map<std::string, std::string>& Fixtures() {
   return files;
 }
 
+struct Outcome {
+  int status;
+  std::string console, destPath, begin, end;
+  std::map<std::string, std::string> files;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Run(const std::map<std::string, std::string>& files) {
+  using namespace weave;
+  fuzz::MemoryFileSystem memory;
+  memory.files = files;
+  RunState run;
+  run.console.Capture();
+  run.files = &memory;
+  run.clock = [] { return std::time_t{0}; };
+  const char* argv[] = {"weave32"};
+  int status = RunProgram(run, 1, argv);
+  return {status, run.console.captured(), run.splice.destPath, run.beginMarker,
+          run.endMarker, memory.files};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace weave;
-  fuzz::MemoryFileSystem files;
-  files.files = Fixtures();
-  files.files["weavegen.cfg"] = std::string(reinterpret_cast<const char*>(data), size);
-  const std::map<std::string, std::string> before = files.files;
+  std::map<std::string, std::string> before = Fixtures();
+  before["weavegen.cfg"] = std::string(reinterpret_cast<const char*>(data), size);
+  const Outcome outcome = Run(before);
+  if (!(Run(before) == outcome)) fuzz::Fail("a second run came out differently");
 
-  int status;
-  std::string destPath, begin, end;
-  {
-    RunState run;
-    run.console.Capture();
-    run.files = &files;
-    run.clock = [] { return std::time_t{0}; };
-    const char* argv[] = {"weave32"};
-    status = RunProgram(run, 1, argv);
-    destPath = run.splice.destPath;
-    begin = run.beginMarker;
-    end = run.endMarker;
-    bool done = run.console.captured().find("\nDone! Total of ") != std::string::npos;
-    if (done != (status == 0)) fuzz::Fail("totals printed on failure or missing");
-  }
+  const int status = outcome.status;
+  bool done = outcome.console.find("\nDone! Total of ") != std::string::npos;
+  if (done != (status == 0)) fuzz::Fail("totals printed on failure or missing");
   if (status != 0 && status != 1) fuzz::Fail("unexpected exit status");
-  if (status == 0 && files.files.count(kTempFileName) != 0) {
+  const std::map<std::string, std::string>& after = outcome.files;
+  if (status == 0 && after.count(kTempFileName) != 0) {
     fuzz::Fail("output file left after success");
   }
   for (const auto& [name, content] : before) {
-    auto now = files.files.find(name);
-    if (now == files.files.end()) fuzz::Fail("a file was lost");
-    if (status == 0 && name == destPath) {
-      if (!fuzz::IsCorrectSplice(content, now->second, begin, end)) {
+    auto now = after.find(name);
+    if (now == after.end()) fuzz::Fail("a file was lost");
+    if (status == 0 && name == outcome.destPath) {
+      if (!fuzz::IsCorrectSplice(content, now->second, outcome.begin, outcome.end)) {
         fuzz::Fail("destination spliced wrongly");
       }
     } else if (now->second != content) {
       fuzz::Fail("a file changed that was not the destination");
     }
   }
-  for (const auto& [name, content] : files.files) {
+  for (const auto& [name, content] : after) {
     if (before.count(name) == 0 && name != kTempFileName) fuzz::Fail("a file appeared");
   }
   return 0;
