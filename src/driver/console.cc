@@ -12,6 +12,9 @@ void Console::Write(std::string_view text) {
     captured_.append(text);
   } else {
     std::fwrite(text.data(), 1, text.size(), stderr);
+    // Some C runtimes buffer stderr when it is not a terminal; progress
+    // must show when it happens, also in a batch job's log.
+    std::fflush(stderr);
   }
 }
 

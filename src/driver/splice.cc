@@ -54,6 +54,22 @@ void OutputStream::Drain() {
 }
 
 void OutputStream::Write(std::string_view text) {
+  std::string_view lineEnd = TextLineEnd();
+  if (lineEnd == "\n") {
+    Copy(text);
+    return;
+  }
+  for (;;) {
+    std::size_t newline = text.find('\n');
+    if (newline == std::string_view::npos) break;
+    Copy(text.substr(0, newline));
+    Copy(lineEnd);
+    text.remove_prefix(newline + 1);
+  }
+  Copy(text);
+}
+
+void OutputStream::Copy(std::string_view text) {
   if (!good_) return;
   if (buffer_.size() + text.size() > kOutputBufferSize) {
     Drain();
@@ -89,7 +105,9 @@ bool HandleWriteTo(RunState& run, const char* argument) {
     return ConfigError(run, kMsgDuplicateWriteTo);
   }
   splice.destPath = CopyFirstWord(argument);
-  splice.destFile = run.files->OpenRead(splice.destPath);
+  // Read as bytes: the head and tail go back into the file unchanged, line
+  // ends included, whatever text mode would make of them.
+  splice.destFile = run.files->OpenBytes(splice.destPath);
   if (!splice.destFile) {
     run.console.Write(kMsgCannotOpenDest);
     return false;
@@ -111,7 +129,7 @@ bool HandleWriteTo(RunState& run, const char* argument) {
     ReadStatus status = splice.destReader->Next(kDestPieceLength, line);
     if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
     if (status == ReadStatus::kEnd) break;
-    if (!begun) splice.output.Write(line);
+    if (!begun) splice.output.Copy(line);
     if (BeginsWith(line, run.beginMarker)) begun = true;
     if (begun && BeginsWith(line, run.endMarker)) {
       if (!splice.output.good()) return Abandon(run, kMsgCannotWriteTemp);
@@ -130,7 +148,7 @@ bool FinishSplice(RunState& run) {
     ReadStatus status = splice.destReader->Next(kDestPieceLength, line);
     if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
     if (status == ReadStatus::kEnd) break;
-    output.Write(line);
+    output.Copy(line);
   }
   splice.destReader.reset();
   splice.destFile.reset();

@@ -17,8 +17,10 @@ namespace weave {
 
 inline constexpr const char* kTempFileName = "NW$WEAVE.$$$";
 
-// The output file as the writers see it: buffered text writes whose first
-// failure is remembered and reported when the splice is finished.
+// The output file as the writers see it: buffered writes whose first
+// failure is remembered and reported when the splice is finished. The
+// destination's own lines are copied byte for byte; only what the program
+// writes itself takes the platform's line ends.
 class OutputStream {
  public:
   ~OutputStream();
@@ -26,9 +28,13 @@ class OutputStream {
   void Open(std::unique_ptr<OutputFile> file);
   bool is_open() const { return file_ != nullptr; }
 
+  // Text the program writes itself: each "\n" ends a line with the
+  // platform's line end (TextLineEnd).
   void Write(std::string_view text);
-  // A line: the text and "\n".
+  // A line: the text and a line end.
   void WriteLine(std::string_view text);
+  // Bytes copied from the destination, written exactly as they are.
+  void Copy(std::string_view bytes);
 
   // True while every write so far has succeeded.
   bool good() const { return good_; }

@@ -49,9 +49,14 @@ std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
 std::string AddressText(RunState& run, const NodeAddress& address) {
   std::string text;
   std::uint16_t saved = run.format.fullAddresses;
+  // A message printed while a line is parsed must not change how the rest
+  // of the line reads: after "World" or a trust line's neighbour the parser
+  // holds another address than the one printed.
+  NodeAddress current = run.currentAddress;
   run.format.fullAddresses = 1;
   AppendPattern(run, address, text, Form::kHead);
   run.format.fullAddresses = saved;
+  run.currentAddress = current;
   return text;
 }
 

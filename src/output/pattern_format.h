@@ -42,6 +42,7 @@ std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
                             std::string& line, Form form);
 
 // The full text of `address` for console messages, beginning with a blank.
+// Leaves CurrentAddress as it was.
 std::string AddressText(RunState& run, const NodeAddress& address);
 
 }  // namespace weave

@@ -89,13 +89,7 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
 }
 
 void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
-  run.lineBuffer = run.linePrefix;
-  if (listSelf) AppendPattern(run, link.address, run.lineBuffer, Form::kList);
-  // A link written as an untidy pattern has lost its item to tidying; its
-  // lines then list nothing from the walk, never the unrouted roots.
-  std::uint16_t item = FindRouteItem(run, link.address);
-  if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
-  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+  if (FillLinkLine(run, link, listSelf)) WriteOutputLine(run, run.lineBuffer);
 }
 
 void WriteUnroutedList(RunState& run) {
@@ -108,6 +102,47 @@ void WriteUnroutedList(RunState& run) {
   run.lineBuffer = run.linePrefix;
   WalkRoutedVia(run, kNoItem, Form::kList);
   if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+}
+
+void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
+  for (const FlavourRow& row : rows) WriteFlavourLines(run, row.mask, row.value, row.label);
+}
+
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
+                     FlavourWordTable& table, const char* gap) {
+  run.linePrefix = keyword;
+  run.linePrefix += PickFlavourWord(link, table);
+  AppendPattern(run, link.address, run.linePrefix, Form::kHead);
+  run.linePrefix += gap;
+}
+
+bool FillLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
+  run.lineBuffer = run.linePrefix;
+  if (listSelf) AppendPattern(run, link.address, run.lineBuffer, Form::kList);
+  // A link written as an untidy pattern has lost its item to tidying; its
+  // lines then list nothing from the walk, never the unrouted roots.
+  std::uint16_t item = FindRouteItem(run, link.address);
+  if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
+  return run.lineBuffer != run.linePrefix;
+}
+
+void WriteSections(RunState& run, void (*block)(RunState& run),
+                   void (*linkLines)(RunState& run, const LinkRecord& link)) {
+  for (std::uint16_t level = 0; level <= 3; ++level) {
+    run.sectionLevel = level;
+    WriteSectionHeading(run);
+    if (run.sectionLevel != 0 && block != nullptr) block(run);
+    for (std::uint16_t i = 0; i < run.links.count(); ++i) linkLines(run, run.links[i]);
+  }
+}
+
+void WriteEachSection(RunState& run, SectionOrder order, void (*body)(RunState& run)) {
+  for (std::uint16_t step = 0; step <= 3; ++step) {
+    run.sectionLevel = order == SectionOrder::kNarrowestFirst ? step : 3 - step;
+    WriteSectionHeading(run);
+    body(run);
+  }
+  if (order == SectionOrder::kNarrowestFirst) run.sectionLevel = 4;
 }
 
 }  // namespace weave

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,42 @@ void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
 
 // The unrouted block that follows every dialect's section.
 void WriteUnroutedList(RunState& run);
+
+// One line of a block of flavour lines: `label` and the links whose flags
+// AND `mask` equal `value`.
+struct FlavourRow {
+  const char* label;
+  std::uint16_t mask;
+  std::uint16_t value;
+};
+
+// WriteFlavourLines for each row, in order.
+void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows);
+
+// LinePrefix of a link line: `keyword`, the link's word of `table`, the link
+// in head form (CurrentAddress then stands at the link), then `gap`.
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
+                     FlavourWordTable& table, const char* gap);
+
+// Fills LineBuffer as WriteLinkLine does but leaves the last line unwritten,
+// for a dialect that ends it with more; true when anything follows
+// LinePrefix.
+bool FillLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
+
+// The four sections, Nodes to Default: each one's heading, then, from Nets
+// on, `block` (when given; Nodes gets its block before the sections), then
+// `linkLines` for every link in table order.
+void WriteSections(RunState& run, void (*block)(RunState& run),
+                   void (*linkLines)(RunState& run, const LinkRecord& link));
+
+enum class SectionOrder {
+  kNarrowestFirst,  // Nodes, Nets, Zones, Default; SectionLevel ends at 4
+  kWidestFirst,     // Default, Zones, Nets, Nodes; SectionLevel ends at 0
+};
+
+// The four sections in `order`: each one's heading, then `body`, for a
+// dialect whose sections are more than a block and a line per link.
+void WriteEachSection(RunState& run, SectionOrder order, void (*body)(RunState& run));
 
 }  // namespace weave
 

@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace weave {
 
-// A file open for reading as text.
+// A file open for reading. Opened as text, it reads as the platform's text
+// mode does (on Win32 CRLF arrives as LF and a Ctrl-Z ends the file); opened
+// for its bytes, it reads them as they are on disk.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -22,8 +25,9 @@ class InputFile {
   virtual bool Rewind() = 0;
 };
 
-// A file open for writing as text, held exclusively by this run until the
-// object is destroyed.
+// A file open for writing, held exclusively by this run until the object is
+// destroyed. It takes bytes as they are; the line ends of text are the
+// writer's business (TextLineEnd).
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
@@ -32,7 +36,8 @@ class OutputFile {
   // Forces what was written to the disk.
   virtual bool Sync() = 0;
   // Closes the handle that writes. The hold stays until destruction, so the
-  // file can still be renamed safely. No Write or Sync may follow.
+  // file can still be renamed safely. No Write or Sync may follow. (Where
+  // one handle is both, it stays open and only the writing ends.)
   virtual bool Close() = 0;
 };
 
@@ -40,9 +45,15 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading. Null when it cannot be opened; a
-  // directory counts as a file that cannot be opened.
+  // Opens an existing file for reading as text. Null when it cannot be
+  // opened; a directory counts as a file that cannot be opened.
   virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;
+
+  // As OpenRead, but the file reads byte for byte, whatever the platform's
+  // text mode would make of it. Where text is bytes, this is OpenRead.
+  virtual std::unique_ptr<InputFile> OpenBytes(const std::string& path) {
+    return OpenRead(path);
+  }
 
   // Creates `path`, or opens it when it exists, takes the exclusive hold and
   // only then empties it. Null when the file cannot be created or opened,
@@ -77,6 +88,10 @@ FileSystem& HostFileSystem();
 // The drive and directory of `path`, with its trailing separator; empty
 // when the path names no directory.
 std::string DirectoryPart(const std::string& path);
+
+// The line end of text the program writes: "\r\n" where text files end
+// their lines so (Win32), "\n" elsewhere.
+std::string_view TextLineEnd();
 
 }  // namespace weave
 

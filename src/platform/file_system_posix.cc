@@ -183,4 +183,6 @@ std::string DirectoryPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string_view TextLineEnd() { return "\n"; }
+
 }  // namespace weave

@@ -46,6 +46,8 @@ TEST(ProgramTest, AnythingElseNamesTheConfigurationFile) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.console, missing);
   }
+  // A Windows file name cannot hold "?".
+  if (test::TestingWin32Program()) return;
   dir.Write("??", "");
   test::ProgramResult result = RunProgramIn(dir.path(), {"??", "ignored"});
   EXPECT_EQ(result.status, 1);

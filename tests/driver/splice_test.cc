@@ -92,7 +92,7 @@ TEST(SpliceTest, ReplacesTheSectionBetweenTheMarkers) {
     test::ProgramResult result = RunProgramIn(dir.path(), {});
     EXPECT_EQ(result.status, 0) << c.name;
     EXPECT_EQ(result.console, Banner() + kDone) << c.name;
-    EXPECT_EQ(MaskTime(dir.Read("dest")), c.after) << c.name;
+    EXPECT_EQ(MaskTime(dir.Read("dest")), test::HostLineEnds(c.after)) << c.name;
     EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$")) << c.name;
   }
 }
@@ -152,6 +152,7 @@ TEST(SpliceTest, TheOutputFileLiesBesideTheDestination) {
 }
 
 TEST(SpliceTest, TheNewFileKeepsTheDestinationsPermissionBits) {
+  if (test::TestingWin32Program()) GTEST_SKIP() << "POSIX permission bits";
   TempDir dir;
   dir.Write("weavegen.cfg", Config(kMarkers));
   dir.Write("dest", "BEGIN\nEND\n");

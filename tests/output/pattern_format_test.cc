@@ -99,7 +99,8 @@ TEST(AddressTextTest, FullWhateverTheSettings) {
   run.SetOwn({"2:100/1"});
   EXPECT_EQ(AddressText(*run, {2, 100, 30}), " 2:100/30");
   EXPECT_EQ(AddressText(*run, {2, W, W}), " 2:All/All");
-  EXPECT_EQ(run->currentAddress, (NodeAddress{2, W, W}));
+  // A message never moves the parser's current address.
+  EXPECT_EQ(run->currentAddress, (NodeAddress{2, 100, 1}));
   run->format = kTMail;
   EXPECT_EQ(AddressText(*run, {2, 100, W}), " 2:100/*");
   EXPECT_EQ(run->format.fullAddresses, 0);

@@ -71,6 +71,13 @@ std::unique_ptr<InputFile> FaultyFileSystem::OpenRead(const std::string& path) {
   return std::make_unique<FaultyInput>(*this, std::move(file), path);
 }
 
+std::unique_ptr<InputFile> FaultyFileSystem::OpenBytes(const std::string& path) {
+  if (Attempt(FileOp::kOpen, path)) return nullptr;
+  std::unique_ptr<InputFile> file = inner_.OpenBytes(path);
+  if (!file) return file;
+  return std::make_unique<FaultyInput>(*this, std::move(file), path);
+}
+
 std::unique_ptr<OutputFile> FaultyFileSystem::OpenHeld(const std::string& path) {
   if (Attempt(FileOp::kOpen, path)) return nullptr;
   std::unique_ptr<OutputFile> file = inner_.OpenHeld(path);

@@ -40,6 +40,7 @@ class FaultyFileSystem : public FileSystem {
   const std::vector<FileOpRecord>& operations() const { return operations_; }
 
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
+  std::unique_ptr<InputFile> OpenBytes(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override;
   bool SameFile(const std::string& a, const std::string& b) override {
     return inner_.SameFile(a, b);

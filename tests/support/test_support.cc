@@ -66,11 +66,40 @@ std::string Drain(int fd) {
   return text;
 }
 
+// The words of WEAVE_TEST_PROGRAM; empty when it is not set.
+const std::vector<std::string>& TestProgramCommand() {
+  static const std::vector<std::string> command = [] {
+    std::vector<std::string> words;
+    const char* text = std::getenv("WEAVE_TEST_PROGRAM");
+    std::istringstream in(text != nullptr ? text : "");
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+  }();
+  return command;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 }  // namespace
+
+bool TestingWin32Program() { return !TestProgramCommand().empty(); }
+
+std::string HostLineEnds(const std::string& text) {
+  return TestingWin32Program() ? ReplaceAll(text, "\r\n", "\n") : text;
+}
 
 ProgramResult RunProgramIn(const std::string& directory,
                            const std::vector<std::string>& args,
                            const std::string& program) {
+  std::vector<std::string> command{program};
+  bool win32 = program == WEAVE32_PATH && TestingWin32Program();
+  if (win32) command = TestProgramCommand();
+  command.insert(command.end(), args.begin(), args.end());
   ProgramResult result;
   // Both streams go to files, so that neither pipe can fill and stall.
   std::string errPath = directory + "/.stderr";
@@ -83,16 +112,23 @@ ProgramResult RunProgramIn(const std::string& directory,
     dup2(err, 2);
     dup2(out, 1);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.console = Drain(open(errPath.c_str(), O_RDONLY));
+  result.consoleBytes = Drain(open(errPath.c_str(), O_RDONLY));
+  result.console = result.consoleBytes;
+  if (win32) {
+    // The console is text the program writes itself: every line ends in CRLF.
+    std::string bare = ReplaceAll(result.consoleBytes, "\r\n", "");
+    EXPECT_EQ(bare.find('\n'), std::string::npos)
+        << "a console line without CRLF: " << result.consoleBytes;
+    result.console = HostLineEnds(result.consoleBytes);
+  }
   result.output = Drain(open(outPath.c_str(), O_RDONLY));
   unlink(errPath.c_str());
   unlink(outPath.c_str());
@@ -105,7 +141,9 @@ std::string Banner(const char* tag) {
          "Routing generator for FidoNet nodes. Free software, without warranty.\n";
 }
 
-std::string MaskTime(const std::string& text) {
+std::string MaskTime(const std::string& text) { return MaskTimeOnly(HostLineEnds(text)); }
+
+std::string MaskTimeOnly(const std::string& text) {
   static const std::regex kTime(
       "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
   return std::regex_replace(text, kTime, "<time>");

@@ -36,19 +36,37 @@ struct ProgramResult {
   int status = -1;
   std::string console;  // everything written to the standard error stream
   std::string output;   // everything written to the standard output stream
+  std::string consoleBytes;  // the console as written, before any CRLF is undone
 };
 
-// Runs `program` with `args` in `directory` and waits for it.
+// The end-to-end tests run build/weave32, or, when the environment variable
+// WEAVE_TEST_PROGRAM is set, the command it names (words separated by
+// blanks), which is taken to be the Win32 program, for example
+//   WEAVE_TEST_PROGRAM="wine /path/to/weave32.exe"
+// True in that case.
+bool TestingWin32Program();
+
+// Runs `program` with `args` in `directory` and waits for it. weave32 is
+// replaced by WEAVE_TEST_PROGRAM when that is set; the console of the Win32
+// program must then end every line with CRLF, and `console` has them as LF.
 ProgramResult RunProgramIn(const std::string& directory,
                            const std::vector<std::string>& args,
                            const std::string& program = WEAVE32_PATH);
+
+// Text as the host program writes it: for the Win32 program, every CRLF
+// becomes LF; otherwise the text as it stands.
+std::string HostLineEnds(const std::string& text);
 
 // The banner of weave32, as every run begins.
 std::string Banner(const char* tag = "Win32");
 
 // Replaces the time text of every routing section header ("Tue Dec 22
-// 16:21:40 2026") with "<time>", so that whole files can be compared.
+// 16:21:40 2026") with "<time>", so that whole files can be compared. The
+// line ends go through HostLineEnds as well, so a file the Win32 program
+// wrote compares with what the host program writes.
 std::string MaskTime(const std::string& text);
+// The same, with the line ends left as they are.
+std::string MaskTimeOnly(const std::string& text);
 
 // A run state as the driver leaves it before the configuration is read,
 // with its console captured.

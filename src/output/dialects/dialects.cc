@@ -11,6 +11,15 @@ namespace {
 
 constexpr Dialect kDialects[] = {
     {"squish", 1, WriteSquish},
+    {"itrack", 2, WriteITrack},
+    {"tmail", kTMailKind, WriteTMail},
+    {"bpack", 4, WriteBPack},
+    {"imbink", 5, WriteImbink},
+    {"xmail", 6, WriteXmail},
+    {"ifmail", 7, WriteIfmail},
+    {"bip", 8, WriteBiP},
+    {"unimail", 9, WriteUnimail},
+    {"crashmail", 10, WriteCrashMail},
 };
 
 }  // namespace

@@ -4,6 +4,10 @@
 #define WEAVE_OUTPUT_DIALECTS_DIALECTS_H_
 
 #include <cstdint>
+#include <string>
+
+#include "model/link_table.h"
+#include "model/node_address.h"
 
 namespace weave {
 
@@ -27,6 +31,37 @@ const Dialect* MatchDialect(const char* argument);
 void WriteDialect(RunState& run);
 
 void WriteSquish(RunState& run);
+void WriteITrack(RunState& run);
+void WriteTMail(RunState& run);
+// The T-mail and BPack declarations of the links whose wildcard count is
+// the SectionLevel.
+void WriteTMailDirectBlock(RunState& run);
+void WriteBPack(RunState& run);
+void WriteBPackDirectBlock(RunState& run);
+void WriteImbink(RunState& run);
+
+void WriteXmail(RunState& run);
+
+// The Internet domain of FidoNet host names, with its leading dot.
+inline constexpr const char* kDomainSuffix = ".fidonet.org";
+void WriteIfmail(RunState& run);
+// Appends the host name of `address` (f<node>.n<net>.z<zone>, leaving out
+// wildcard fields, then kDomainSuffix) to `line`. Unless `forced`, an
+// address whose wildcard count is not the SectionLevel appends nothing and
+// gives false.
+bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
+                    bool forced);
+// "c" for Crash, "h" for Hold, else "n".
+const char* IfmailFlavourLetter(const LinkRecord& link);
+
+void WriteBiP(RunState& run);
+
+void WriteUnimail(RunState& run);
+// The Send statements of the links whose addresses have the SectionLevel's
+// wildcard count, by flavour.
+void WriteUnimailSendBlock(RunState& run);
+
+void WriteCrashMail(RunState& run);
 
 }  // namespace weave
 

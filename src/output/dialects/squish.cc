@@ -10,13 +10,7 @@ namespace {
 
 constexpr FormatSettings kSquishFormat = {0, 0, 0, 0, 0, 0};
 
-struct SendRow {
-  const char* label;
-  std::uint16_t mask;
-  std::uint16_t value;
-};
-
-constexpr SendRow kSquishSendBlock[] = {
+constexpr FlavourRow kSquishSendBlock[] = {
     {"Send Crash  ", 0x42, 0x02},       {"Send Direct ", 0x41, 0x01},
     {"Send Hold   ", 0x44, 0x04},       {"Send Normal ", 0x50, 0x10},
     {"Send Crash  NoArc ", 0x42, 0x42}, {"Send Direct NoArc ", 0x41, 0x41},
@@ -35,11 +29,16 @@ void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
   prefix += ' ';
 }
 
-void WriteSquishSendBlock(RunState& run) {
-  for (const SendRow& row : kSquishSendBlock) {
-    WriteFlavourLines(run, row.mask, row.value, row.label);
-  }
+void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBlock); }
+
+namespace {
+
+void WriteSquishRouteLine(RunState& run, const LinkRecord& link) {
+  BuildSquishRoutePrefix(run, link);
+  WriteLinkLine(run, link, false);
 }
+
+}  // namespace
 
 void WriteSquish(RunState& run) {
   SetFormat(run, kSquishFormat);
@@ -47,14 +46,7 @@ void WriteSquish(RunState& run) {
   run.splice.output.Write("; *** Direct links\n;\n");
   WriteSquishSendBlock(run);
   run.splice.output.Write(";\n; *** Route\n;\n");
-  for (run.sectionLevel = 0; run.sectionLevel <= 3; ++run.sectionLevel) {
-    WriteSectionHeading(run);
-    if (run.sectionLevel != 0) WriteSquishSendBlock(run);
-    for (std::uint16_t i = 0; i < run.links.count(); ++i) {
-      BuildSquishRoutePrefix(run, run.links[i]);
-      WriteLinkLine(run, run.links[i], false);
-    }
-  }
+  WriteSections(run, WriteSquishSendBlock, WriteSquishRouteLine);
 }
 
 }  // namespace weave

@@ -1,0 +1,35 @@
+// BiP: per section and link a Route<flavour> statement, and a File<flavour>
+// statement for links that take files, naming the link and then the link
+// itself and its destinations, abbreviated against the main address. The
+// sections run from the widest to the narrowest.
+#include "driver/run_state.h"
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+
+namespace weave {
+
+namespace {
+
+constexpr FormatSettings kBiPFormat = {1, 1, 1, 0, 0, 0};
+
+void WriteBiPSection(RunState& run) {
+  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+    const LinkRecord& link = run.links[i];
+    BuildLinkPrefix(run, link, "Route", kFlavourShortNorm, "  ");
+    WriteLinkLine(run, link, true);
+    if (link.flags & LinkFlags::kFiles) {
+      BuildLinkPrefix(run, link, "File", kFlavourShortNorm, "  ");
+      WriteLinkLine(run, link, true);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteBiP(RunState& run) {
+  SetFormat(run, kBiPFormat);
+  WriteCommonHeader(run, "BiP");
+  WriteEachSection(run, SectionOrder::kWidestFirst, WriteBiPSection);
+}
+
+}  // namespace weave

@@ -1,0 +1,87 @@
+// ifmail: a sendmail mailer table. Every routed destination becomes a host
+// name f<node>.n<net>.z<zone> in the FidoNet domain, mapped to the mailer
+// "ifmail-<flavour letter>" and the host name of the link that carries it.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "driver/run_state.h"
+#include "model/route_table.h"
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+
+namespace weave {
+
+namespace {
+
+// Only the unrouted list that follows formats FidoNet addresses.
+constexpr FormatSettings kIfmailFormat = {0, 0, 0, 1, 0, 0};
+
+// The mailer letter by flavour: Crash, Direct, Hold, Normal.
+constexpr FlavourWordTable kIfmailFlavourLetters = {"c", "n", "h", "n"};
+
+// The item that carries the mail for item `i`, or kNoItem when the item is
+// not written: unrouted, covered by a wider pattern, routed via this node
+// (unless it is a link, which is written as routed to itself), or one of
+// this node's own addresses, whose mail is never sent on.
+std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
+  if (IsLinkItem(run, i)) return i;
+  const RouteItem& item = run.routes[i];
+  if (item.via == kNoItem || item.via == kCovered) return kNoItem;
+  if (run.ownAddresses.IsOwnAddress(run.routes[item.via].target)) return kNoItem;
+  if (run.ownAddresses.IsOwnAddress(item.target)) return kNoItem;
+  return item.via;
+}
+
+void WriteIfmailSection(RunState& run) {
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    std::uint16_t relay = IfmailRelay(run, i);
+    if (relay == kNoItem) continue;
+    run.lineBuffer = ".";
+    if (!AppendHostName(run, run.routes[i].target, run.lineBuffer, false)) continue;
+    run.lineBuffer += "\tifmail-";
+    const NodeAddress& relayAddress = run.routes[relay].target;
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+      if (run.links[k].address == relayAddress) {
+        run.lineBuffer += IfmailFlavourLetter(run.links[k]);
+      }
+    }
+    run.lineBuffer += ":";
+    AppendHostName(run, relayAddress, run.lineBuffer, true);
+    // A node's own host name, then the domain of its points.
+    if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
+    WriteOutputLine(run, run.lineBuffer);
+  }
+}
+
+}  // namespace
+
+bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
+                    bool forced) {
+  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
+  std::string host;
+  for (auto [letter, value] : {std::pair{'f', address.node}, {'n', address.net},
+                               {'z', address.zone}}) {
+    if (value == kWildcard) continue;
+    if (!host.empty()) host += '.';
+    host += letter;
+    host += std::to_string(value);
+  }
+  line += host;
+  // The world is the domain itself.
+  line += host.empty() ? kDomainSuffix + 1 : kDomainSuffix;
+  return true;
+}
+
+const char* IfmailFlavourLetter(const LinkRecord& link) {
+  return PickFlavourWord(link, kIfmailFlavourLetters);
+}
+
+void WriteIfmail(RunState& run) {
+  SetFormat(run, kIfmailFormat);
+  run.commentChar = '#';
+  WriteCommonHeader(run, "sendmail");
+  WriteEachSection(run, SectionOrder::kNarrowestFirst, WriteIfmailSection);
+}
+
+}  // namespace weave

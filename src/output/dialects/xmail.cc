@@ -1,0 +1,59 @@
+// Xmail: the direct links one per line, then one statement per routed
+// destination, "<destination> VIA  <link> /NC", section by section.
+#include <string_view>
+
+#include "driver/run_state.h"
+#include "model/route_table.h"
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+
+namespace weave {
+
+namespace {
+
+constexpr FormatSettings kXmailFormat = {0, 0, 0, 1, 0, 0};
+
+// LineBuffer without the blank that begins every entry.
+void WriteEntryLine(RunState& run) {
+  WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
+}
+
+// Every link whose address has the SectionLevel's wildcard count, in full.
+void WriteXmailLinks(RunState& run) {
+  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+    run.lineBuffer.clear();
+    AppendPattern(run, run.links[i].address, run.lineBuffer, Form::kList);
+    if (!run.lineBuffer.empty()) WriteEntryLine(run);
+  }
+}
+
+void WriteXmailSection(RunState& run) {
+  if (run.sectionLevel != 0) WriteXmailLinks(run);
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    const RouteItem& item = run.routes[i];
+    if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
+    // Mail for this node itself is never sent on, whatever rule covers it.
+    if (run.ownAddresses.IsOwnAddress(item.target)) continue;
+    run.lineBuffer.clear();
+    AppendPattern(run, item.target, run.lineBuffer, Form::kList);
+    if (run.lineBuffer.empty()) continue;
+    run.lineBuffer += " VIA ";
+    AppendPattern(run, run.routes[item.via].target, run.lineBuffer, Form::kHead);
+    run.lineBuffer += " /NC";
+    WriteEntryLine(run);
+  }
+}
+
+}  // namespace
+
+void WriteXmail(RunState& run) {
+  SetFormat(run, kXmailFormat);
+  run.commentChar = ';';
+  WriteCommonHeader(run, "Xmail");
+  run.splice.output.Write("; *** Directs\n");
+  run.sectionLevel = 0;
+  WriteXmailLinks(run);
+  WriteEachSection(run, SectionOrder::kNarrowestFirst, WriteXmailSection);
+}
+
+}  // namespace weave

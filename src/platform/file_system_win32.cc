@@ -1,0 +1,238 @@
+// The file layer on Win32. Text files read as the C runtime's text mode
+// reads them: CRLF arrives as LF, a Ctrl-Z ends the file. What the program
+// writes itself ends its lines with CRLF (TextLineEnd); the destination's
+// own lines are copied as bytes. Paths may hold a drive and either
+// separator.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace weave {
+namespace {
+
+constexpr std::size_t kTextChunk = 1 << 14;
+constexpr char kCtrlZ = '\x1a';
+
+// Reads all it asks for unless the file ends; -1 on a read error.
+long ReadHandle(HANDLE handle, char* buffer, std::size_t size) {
+  DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD got = 0;
+  if (!ReadFile(handle, buffer, want, &got, nullptr)) {
+    // A pipe whose writer has gone is at its end, not broken.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<long>(got);
+}
+
+class Win32InputFile : public InputFile {
+ public:
+  Win32InputFile(HANDLE handle, bool text) : handle_(handle), text_(text) {}
+  ~Win32InputFile() override { CloseHandle(handle_); }
+
+  long Read(char* buffer, std::size_t size) override {
+    if (!text_) return ReadHandle(handle_, buffer, size);
+    return ReadText(buffer, size);
+  }
+
+  bool Rewind() override {
+    raw_.clear();
+    next_ = 0;
+    ended_ = false;
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN) != 0;
+  }
+
+ private:
+  // Fills `raw_` with the next chunk of the file; false at its end, and
+  // `error` set as well when the read failed.
+  bool Refill(bool& error) {
+    raw_.resize(kTextChunk);
+    long n = ReadHandle(handle_, raw_.data(), raw_.size());
+    if (n < 0) error = true;
+    raw_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    next_ = 0;
+    return n > 0;
+  }
+
+  long ReadText(char* buffer, std::size_t size) {
+    std::size_t out = 0;
+    while (out < size && !ended_) {
+      bool error = false;
+      if (next_ == raw_.size() && !Refill(error)) {
+        if (error) return -1;
+        ended_ = true;
+        break;
+      }
+      char c = raw_[next_++];
+      if (c == kCtrlZ) {
+        ended_ = true;
+        break;
+      }
+      if (c == '\r') {
+        // A CR counts as part of a line end only when an LF follows it,
+        // perhaps in the next chunk.
+        if (next_ == raw_.size() && !Refill(error)) {
+          if (error) return -1;
+          ended_ = true;
+        }
+        if (next_ < raw_.size() && raw_[next_] == '\n') {
+          c = '\n';
+          ++next_;
+        }
+      }
+      buffer[out++] = c;
+    }
+    return static_cast<long>(out);
+  }
+
+  HANDLE handle_;
+  bool text_;
+  std::vector<char> raw_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+};
+
+// One handle writes and holds: it shares nothing but deletion, so no other
+// run can open the file while this one has it, and MoveFileEx can still
+// rename it into the destination's place before the handle is closed.
+class Win32OutputFile : public OutputFile {
+ public:
+  explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
+  ~Win32OutputFile() override { CloseHandle(handle_); }
+
+  bool Write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+      DWORD done = 0;
+      if (!WriteFile(handle_, data, want, &done, nullptr) || done == 0) return false;
+      data += done;
+      size -= done;
+    }
+    return true;
+  }
+
+  bool Sync() override { return FlushFileBuffers(handle_) != 0; }
+
+  // The writing ends here; the handle, which is the hold, stays open until
+  // the file has taken the destination's place.
+  bool Close() override { return true; }
+
+ private:
+  HANDLE handle_;
+};
+
+HANDLE OpenExisting(const std::string& path, DWORD access, DWORD flags) {
+  return CreateFileA(path.c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+class Win32FileSystem : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
+    return Open(path, true);
+  }
+
+  std::unique_ptr<InputFile> OpenBytes(const std::string& path) override {
+    return Open(path, false);
+  }
+
+  std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {
+    // Opened without write sharing: when another run holds the file this
+    // fails before anything of it is touched. Only then is it emptied.
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    auto file = std::make_unique<Win32OutputFile>(handle);
+    if (GetFileType(handle) != FILE_TYPE_DISK || !SetEndOfFile(handle)) return nullptr;
+    return file;
+  }
+
+  bool SameFile(const std::string& a, const std::string& b) override {
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return Identify(a, ia) && Identify(b, ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+  }
+
+  bool Remove(const std::string& path) override {
+    return DeleteFileA(path.c_str()) != 0;
+  }
+
+  bool Replace(const std::string& from, const std::string& to) override {
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  // The new file takes the access rules of the directory it was made in,
+  // as any file created there does.
+  void CopyPermissions(const std::string&, const std::string&) override {}
+
+  bool ListMatching(const std::string& directory, const std::string& pattern,
+                    std::vector<std::string>& names) override {
+    names.clear();
+    std::string query = directory + pattern;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA(query.c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) {
+      // Nothing matched is an empty listing; anything else (no such
+      // directory, no access) is a listing that failed.
+      return GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    do {
+      if ((entry.dwFileAttributes &
+           (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0) {
+        names.emplace_back(entry.cFileName);
+      }
+    } while (FindNextFileA(find, &entry));
+    bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return complete;
+  }
+
+ private:
+  std::unique_ptr<InputFile> Open(const std::string& path, bool text) {
+    // Without backup semantics a directory cannot be opened at all.
+    HANDLE handle = OpenExisting(path, GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<Win32InputFile>(handle, text);
+  }
+
+  bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE handle = OpenExisting(path, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return known;
+  }
+};
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+  static Win32FileSystem files;
+  return files;
+}
+
+std::string DirectoryPart(const std::string& path) {
+  // The directory ends at the last separator; a drive ("C:") with no
+  // separator after it is a directory of its own (that drive's current one).
+  std::size_t end = path.size();
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  if (end == 0 && path.size() >= 2 && path[1] == ':') end = 2;
+  return path.substr(0, end);
+}
+
+std::string_view TextLineEnd() { return "\r\n"; }
+
+}  // namespace weave

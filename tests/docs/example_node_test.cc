@@ -1,0 +1,119 @@
+// The bundled example node runs as the quick start shows it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace weave {
+namespace {
+
+using test::Banner;
+using test::MaskTime;
+using test::RunProgramIn;
+using test::TempDir;
+
+const std::string kExample = std::string(WEAVE_SOURCE_DIR) + "/examples/node";
+
+// Copies the example node into `dir`, as examples/try.sh does.
+void CopyExample(const TempDir& dir) {
+  std::filesystem::copy(kExample, dir.path(), std::filesystem::copy_options::recursive);
+}
+
+TEST(ExampleNodeTest, SquishConfiguration) {
+  TempDir dir;
+  CopyExample(dir);
+  test::ProgramResult result = RunProgramIn(dir.path(), {"weavegen.cfg"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console,
+            Banner() +
+                "\nScanning config file..."
+                "\nScanning nodelist nodelist/nodelist.352 for 2:9990 nodeweave..."
+                "\nScanning route file routes.rf..."
+                "\nScanning route file trust.tf..."
+                "\nAdjusting routing..."
+                "\n 2:9990/11 is routed via us, but missing in \"Link\" definitions."
+                "\n 'DefaultFlavor' assumed."
+                "\n 2:9990/12 is routed via us, but missing in \"Link\" definitions."
+                "\n 'DefaultFlavor' assumed."
+                "\n 2:9990/13 is routed via us, but missing in \"Link\" definitions."
+                "\n 'DefaultFlavor' assumed."
+                "\nWriting routing..."
+                "\nDone! Total of 7 links and 18 items.");
+  EXPECT_EQ(MaskTime(dir.Read("route.cfg")),
+            "; Squish route configuration of Lighthouse BBS.\n"
+            "; Lines outside the markers are the sysop's own and stay as they are.\n"
+            "\n"
+            "Pack Zip World\n"
+            "\n"
+            "; --- routing by weave begins ---\n"
+            "; Squish routing for 2:9990/10. Created by Nodeweave generator 1.28b\n"
+            ";                     <time>\n"
+            ";\n"
+            "; *** Direct links\n"
+            ";\n"
+            "Send Crash   0 11 12 13\n"
+            "Send Direct  20 21:1/100\n"
+            "Send Hold    11 12 13\n"
+            "Send Hold   NoArc  9991/1\n"
+            ";\n"
+            "; *** Route\n"
+            ";\n"
+            "; *** Nodes\n"
+            "Route Direct            2:9990/20  21 22 23 9993/5\n"
+            "; *** Nets\n"
+            "Route Direct            2:9990/20  9994/All\n"
+            "Route Hold        NoArc 2:9991/1  9991/All 9992/All\n"
+            "; *** Zones\n"
+            "Route Direct            21:1/100  All/All\n"
+            "; *** Default\n"
+            "Route Crash  file       2:9990/0  World\n"
+            ";\n"
+            "; !!! Unrouted !!!\n"
+            "; ----------------\n"
+            "; --- routing by weave ends ---\n"
+            "\n"
+            "; Personal overrides, after the generated routing.\n"
+            "Route Crash 2:9990/20 2:9990/21\n");
+  // The example itself is never written by the quick start.
+  EXPECT_FALSE(std::filesystem::exists(kExample + "/NW$WEAVE.$$$"));
+}
+
+// The other configurations of the example node write the same routing into
+// the files of other mail processors and leave their own lines alone.
+TEST(ExampleNodeTest, OtherDialectsKeepTheLinesOutsideTheMarkers) {
+  struct {
+    const char* config;
+    const char* destination;
+    const char* begin;
+    const char* end;
+  } const kConfigs[] = {
+      {"tmail.cfg", "tmail.ctl", "; --- routing by weave begins ---\n",
+       "; --- routing by weave ends ---\n"},
+      {"ifmail.cfg", "mailertable", "# --- routing by weave begins ---\n",
+       "# --- routing by weave ends ---\n"},
+      {"crashmail.cfg", "crashmail.prefs", "; --- routing by weave begins ---\n",
+       "; --- routing by weave ends ---\n"},
+  };
+  for (const auto& c : kConfigs) {
+    SCOPED_TRACE(c.config);
+    TempDir dir;
+    CopyExample(dir);
+    const std::string before = dir.Read(c.destination);
+    test::ProgramResult result = RunProgramIn(dir.path(), {c.config});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.console.find("\nDone! Total of 7 links and 18 items."), std::string::npos);
+    const std::string after = dir.Read(c.destination);
+    std::size_t oldBegin = before.find(c.begin), newBegin = after.find(c.begin);
+    std::size_t oldEnd = before.find(c.end), newEnd = after.find(c.end);
+    ASSERT_NE(newBegin, std::string::npos);
+    ASSERT_NE(newEnd, std::string::npos);
+    EXPECT_EQ(after.substr(0, newBegin), before.substr(0, oldBegin));
+    EXPECT_EQ(after.substr(newEnd), before.substr(oldEnd));
+    EXPECT_GT(newEnd - newBegin, oldEnd - oldBegin);
+  }
+}
+
+}  // namespace
+}  // namespace weave

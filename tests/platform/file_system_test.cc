@@ -1,0 +1,317 @@
+// The file layer seen from outside: the program run on real files. The
+// first tests hold on every platform; the Win32 ones run when the tests are
+// pointed at weave32.exe (WEAVE_TEST_PROGRAM) and check the bytes on disk
+// exactly: what the program writes ends its lines with CRLF, what it copies
+// from the destination stays as it was.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace weave {
+namespace {
+
+using test::Banner;
+using test::MaskTime;
+using test::MaskTimeOnly;
+using test::RunProgramIn;
+using test::TempDir;
+
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+const std::string kConfigHead =
+    "Address 2:240/100\n"
+    "RouteType squish\n"
+    "Minimize no\n"
+    "RouteBegin \"; begin\"\n"
+    "RouteEnd \"; end\"\n";
+
+const std::string kRules = "Link 2:240/1 c\nDefaultRoute 2:240/1 241/*\n";
+
+// The section kRules gives, with <time>.
+const std::string kSection =
+    "; Squish routing for 2:240/100. Created by Nodeweave generator 1.28b\n"
+    ";                     <time>\n"
+    ";\n"
+    "; *** Direct links\n"
+    ";\n"
+    "Send Crash   1\n"
+    ";\n"
+    "; *** Route\n"
+    ";\n"
+    "; *** Nodes\n"
+    "; *** Nets\n"
+    "Route Crash             2:240/1  241/All\n"
+    "; *** Zones\n"
+    "; *** Default\n"
+    ";\n"
+    "; !!! Unrouted !!!\n"
+    "; ----------------\n";
+
+const std::string kDone =
+    "\nScanning config file...\nAdjusting routing...\nWriting routing..."
+    "\nDone! Total of 1 links and 2 items.";
+
+const std::string kDest = "head\n; begin\nold\n; end\ntail\n";
+
+// Sets or clears the immutable flag, which even root cannot rename over.
+bool SetImmutable(const std::string& path, bool on) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
+}
+
+TEST(FileLayerTest, AFailedReplaceLeavesTheDestinationUntouched) {
+  TempDir dir;
+  dir.Write("weavegen.cfg", kConfigHead + "WriteTo route.cfg\n" + kRules);
+  dir.Write("route.cfg", kDest);
+  if (!SetImmutable(dir.File("route.cfg"), true)) {
+    GTEST_SKIP() << "needs the immutable flag (root, and a file system that has it)";
+  }
+  test::ProgramResult result = RunProgramIn(dir.path(), {});
+  SetImmutable(dir.File("route.cfg"), false);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, Banner() +
+                                "\nScanning config file...\nAdjusting routing..."
+                                "\nWriting routing...\nCannot replace dest file.");
+  EXPECT_EQ(dir.Read("route.cfg"), kDest);
+  // The new content waits in the output file.
+  EXPECT_EQ(MaskTime(dir.Read("NW$WEAVE.$$$")),
+            "head\n; begin\n" + kSection + "; end\ntail\n");
+}
+
+// Writes to a FIFO that the program reads as its nodelist, so that a run can
+// be held in pass 3 while it holds its output file.
+class Fifo {
+ public:
+  explicit Fifo(const std::string& path) {
+    if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path;
+    // Read and write: neither this open nor the program's ever blocks.
+    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  ~Fifo() { Finish(""); }
+
+  // Writes the last text and ends the file: a Ctrl-Z for Win32 text mode,
+  // the end of the FIFO for everyone else (to whom the Ctrl-Z is a line of
+  // its own that means nothing).
+  void Finish(const std::string& text) {
+    if (fd_ < 0) return;
+    std::string all = text + "\x1a";
+    if (write(fd_, all.data(), all.size()) != static_cast<ssize_t>(all.size())) {
+      ADD_FAILURE() << "cannot write the FIFO";
+    }
+    close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool WaitFor(const TempDir& dir, const std::string& file, const std::string& text) {
+  for (int i = 0; i < 600; ++i) {
+    if (dir.Read(file).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST(FileLayerTest, ASecondRunFindsTheOutputFileHeldAndChangesNothing) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("first").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  dir.Write("sub/route.cfg", kDest);
+  dir.Write("first/weavegen.cfg", kConfigHead + "WriteTo ../sub/route.cfg\n" + kRules +
+                                      "Nodeweave ../nodelist Z 2 241\n");
+  dir.Write("weavegen.cfg", kConfigHead + "WriteTo sub/route.cfg\n" + kRules);
+  Fifo nodelist(dir.File("nodelist"));
+
+  test::ProgramResult first;
+  std::thread firstRun([&] { first = RunProgramIn(dir.File("first"), {}); });
+  // Once it scans the nodelist, the first run holds sub/NW$WEAVE.$$$.
+  bool scanning = WaitFor(dir, "first/.stderr", "Scanning nodelist");
+  EXPECT_TRUE(scanning);
+  if (scanning) {
+    test::ProgramResult second = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.console, Banner() + "\nScanning config file...\nCannot open temp file.");
+    EXPECT_EQ(dir.Read("sub/route.cfg"), kDest);
+    EXPECT_TRUE(dir.Exists("sub/NW$WEAVE.$$$"));
+  }
+  nodelist.Finish("Zone,2\nHost,241\n,5\n");
+  firstRun.join();
+
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.console, Banner() +
+                               "\nScanning config file..."
+                               "\nScanning nodelist ../nodelist for 2:241 nodeweave..."
+                               "\nAdjusting routing...\nWriting routing..."
+                               "\nDone! Total of 1 links and 4 items.");
+  EXPECT_FALSE(dir.Exists("sub/NW$WEAVE.$$$"));
+}
+
+// ---- The Win32 program only.
+
+class Win32ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::TestingWin32Program()) GTEST_SKIP() << "needs WEAVE_TEST_PROGRAM";
+  }
+};
+
+// The path as the Win32 program sees it through Wine's drive Z:, which is
+// the root of the host's file system.
+std::string DrivePath(const std::string& path) {
+  std::string windows = "Z:" + path;
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+TEST_F(Win32ProgramTest, TheConsoleEndsItsLinesWithCrlf) {
+  TempDir dir;
+  test::ProgramResult result = RunProgramIn(dir.path(), {"/?"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.consoleBytes,
+            "Nodeweave generator v.1.28b(Win32) 10-Oct-1997\r\n"
+            "Routing generator for FidoNet nodes. Free software, without warranty.\r\n"
+            "\r\nUsage: Route [config]\r\n");
+  EXPECT_EQ(result.output, "");
+}
+
+TEST_F(Win32ProgramTest, TheSectionIsCrlfAndTheRestStaysByteForByte) {
+  struct Case {
+    const char* name;
+    std::string dest;
+    std::string head;  // through the begin-marker line
+    std::string tail;  // after the old end-marker line
+  } const kCases[] = {
+      {"LF lines", kDest, "head\n; begin\n", "tail\n"},
+      {"CRLF lines", Crlf(kDest), "head\r\n; begin\r\n", "tail\r\n"},
+      {"lone CRs, Ctrl-Z and NUL bytes, no newline at the end",
+       Bytes("h\x1a\0\rx\r\r\n; begin \x1a\n") + "old\r\n; end\n" + Bytes("t\x1a\r\n\0last"),
+       Bytes("h\x1a\0\rx\r\r\n; begin \x1a\n"), Bytes("t\x1a\r\n\0last")},
+      {"long lines", std::string(3000, 'h') + "\n; begin\n; end\r\n" + std::string(2000, 't'),
+       std::string(3000, 'h') + "\n; begin\n", std::string(2000, 't')},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.Write("weavegen.cfg", kConfigHead + "WriteTo route.cfg\n" + kRules);
+    dir.Write("route.cfg", c.dest);
+    test::ProgramResult result = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.console, Banner() + kDone) << c.name;
+    EXPECT_EQ(MaskTimeOnly(dir.Read("route.cfg")), c.head + Crlf(kSection + "; end\n") + c.tail)
+        << c.name;
+  }
+}
+
+TEST_F(Win32ProgramTest, ReadsItsTextFilesInTextMode) {
+  // The host program on LF files is the reference. The Win32 one reads the
+  // same files with CRLF line ends, and with lines after a Ctrl-Z that it
+  // must never see.
+  const std::string config = kConfigHead + "WriteTo route.cfg\nLink 2:240/1 c\n"
+                             "RouteFile rules.txt\nNodeweave nodelist.345 Z 2 241\n";
+  const std::string rules = "2:240/1 241/* ; the net\n";
+  // Lines of 27 characters and CRLF: the CRLF of line 565 straddles the
+  // 16384th byte, where the program's reads of the file meet. 1000 lines
+  // turn no spinner; one line more, a CR taken for a line of its own, would.
+  std::string nodelist;
+  auto addLine = [&nodelist](std::string line) {
+    line.resize(27, 'x');
+    nodelist += line + "\n";
+  };
+  addLine("Zone,2,");
+  addLine("Host,241,");
+  for (int node = 1; node <= 998; ++node) {
+    addLine((node % 100 == 0 ? "Hub," : ",") + std::to_string(node) + ",");
+  }
+  TempDir host, win32;
+  host.Write("weavegen.cfg", config);
+  host.Write("rules.txt", rules);
+  host.Write("nodelist.345", nodelist);
+  host.Write("route.cfg", kDest);
+  win32.Write("weavegen.cfg", Crlf(config) + "\x1a\r\nLink 2:240/9 c\r\n");
+  win32.Write("rules.txt", Crlf(rules) + "\x1a\r\n2:240/1 242/*\r\n");
+  win32.Write("nodelist.345", Crlf(nodelist) + "\x1a\r\n,12,f\r\n");
+  win32.Write("route.cfg", kDest);
+
+  test::ProgramResult reference = RunProgramIn(host.path(), {}, WEAVE16_PATH);
+  test::ProgramResult result = RunProgramIn(win32.path(), {});
+  ASSERT_EQ(reference.status, 0);
+  EXPECT_EQ(result.status, 0);
+  std::string expected = reference.console;
+  expected.replace(expected.find("(DOS)"), 5, "(Win32)");
+  EXPECT_EQ(result.console, expected);
+  EXPECT_EQ(MaskTime(win32.Read("route.cfg")), MaskTime(host.Read("route.cfg")));
+}
+
+TEST_F(Win32ProgramTest, PathsWithADriveAndEitherSeparator) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("sub/nodelist.999").c_str(), 0755), 0);
+  const std::string dest = DrivePath(dir.File("sub/route.cfg"));
+  // Each run stops after pass 3, so the output file shows where it lies.
+  for (const std::string& writeTo : {dest, std::string("sub\\route.cfg")}) {
+    dir.Write("sub/route.cfg", kDest);
+    dir.Write("weavegen.cfg", kConfigHead + "WriteTo " + writeTo + "\nRouteFile missing\n");
+    EXPECT_EQ(RunProgramIn(dir.path(), {}).status, 1) << writeTo;
+    EXPECT_TRUE(dir.Exists("sub/NW$WEAVE.$$$")) << writeTo;
+    EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$")) << writeTo;
+    std::remove(dir.File("sub/NW$WEAVE.$$$").c_str());
+  }
+  // A drive with no directory: that drive's current directory.
+  dir.Write("route.cfg", kDest);
+  dir.Write("weavegen.cfg", kConfigHead + "WriteTo Z:route.cfg\nRouteFile missing\n");
+  EXPECT_EQ(RunProgramIn(dir.path(), {}).status, 1);
+  EXPECT_TRUE(dir.Exists("NW$WEAVE.$$$"));
+
+  // The newest nodelist by the system's wildcard rules (letter case aside),
+  // named with the pattern's drive and directory; a directory never counts.
+  for (const char* name : {"nodelist.099", "NodeList.345", "nodelist.120"}) {
+    dir.Write(std::string("sub/") + name, "Zone,2\nHost,241\n,5\n");
+  }
+  const std::string pattern = DrivePath(dir.File("sub")) + "\\NODELIST.*";
+  dir.Write("weavegen.cfg",
+            kConfigHead + "WriteTo " + dest + "\n" + kRules + "Nodeweave " + pattern + " Z 2 241\n");
+  test::ProgramResult result = RunProgramIn(dir.path(), {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, Banner() + "\nScanning config file...\nScanning nodelist " +
+                                DrivePath(dir.File("sub")) +
+                                "\\NodeList.345 for 2:241 nodeweave...\nAdjusting routing..."
+                                "\nWriting routing...\nDone! Total of 1 links and 4 items.");
+  EXPECT_FALSE(dir.Exists("sub/NW$WEAVE.$$$"));
+}
+
+}  // namespace
+}  // namespace weave

@@ -1,0 +1,265 @@
+// Hub routing from the nodelist: the definition, the choice of the newest
+// edition, the scan and the spinner.
+#include "sources/nodelist.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "model/link_table.h"
+#include "model/route_table.h"
+#include "support/nodelist_maker.h"
+#include "support/route_dump.h"
+#include "support/test_support.h"
+
+namespace weave {
+namespace {
+
+using test::DumpRoutes;
+using test::Nodelist;
+using test::SampleNodelist;
+
+class NodeweaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_.SetOwn({"2:450/10"});
+    run_->configPath = "weave.cfg";
+    run_->configLineNumber = 4;
+  }
+  // Runs one definition whose path is relative to the scratch directory.
+  bool Define(const std::string& definition) {
+    return HandleNodeweave(*run_, (dir_.path() + "/" + definition).c_str());
+  }
+  std::string Scanning(const std::string& name, const char* numbers) {
+    return "\nScanning nodelist " + dir_.File(name) + " for " + numbers + " nodeweave...";
+  }
+  test::TestRun run_;
+  test::TempDir dir_;
+};
+
+const std::string kNet450 =
+    "2:450/0 root relay\n2:450/1 via 2:450/0\n2:450/2 via 2:450/0\n"
+    "2:450/100 root relay\n2:450/101 via 2:450/100\n2:450/102 via 2:450/100\n"
+    "2:450/103 via 2:450/100\n2:450/200 root relay\n2:450/201 via 2:450/200\n"
+    "2:450/202 via 2:450/200\n";
+
+TEST_F(NodeweaveTest, ScansTheSelectedNet) {
+  struct Case {
+    const char* name;
+    std::string nodelist;
+    const char* definition;  // after the path
+    std::string routes;
+  } const kCases[] = {
+      {"zone mode: the net of the zone, region lines closing it", SampleNodelist(233),
+       "Z 2 450", kNet450},
+      {"segment mode: zone lines are not seen, so zone 3's net 450 counts too",
+       SampleNodelist(233), "N 2 450", kNet450 + "2:450/7 via 2:450/0\n"},
+      {"a region opens the net of its number", SampleNodelist(233), "z 2 24",
+       "2:24/0 root relay\n2:24/1 via 2:24/0\n"},
+      {"the region after a net", SampleNodelist(233), "Z 2 25",
+       "2:25/0 root relay\n2:25/9 via 2:25/0\n"},
+      {"a net after a region", SampleNodelist(233), "Z 2 2501",
+       "2:2501/0 root relay\n2:2501/1 via 2:2501/0\n"},
+      {"the same net number in another zone", SampleNodelist(233), "Z 3 450",
+       "3:450/0 root relay\n3:450/7 via 3:450/0\n"},
+      {"a zone that is not in the list", SampleNodelist(233), "Z 4 450", ""},
+      {"segment mode takes the given zone for every address", SampleNodelist(233),
+       "R 5 2501", "5:2501/0 root relay\n5:2501/1 via 5:2501/0\n"},
+      {"lines before the zone line and hubs outside the net add nothing",
+       Nodelist(1, {",5", "Host,450", ",6", "Zone,2", "Hub,300", ",301", "Host,450", ",1"}),
+       "Z 2 450", "2:450/0 root relay\n2:450/1 via 2:450/0\n"},
+      {"keywords in any letter case; other keywords are passed over",
+       Nodelist(1, {"ZONE,2", "host,450", "HUB,5", "pvt,6", "Point,1", "hOLD,7", "DOWN,8",
+                    "Boss,9", ",11"}),
+       "Z 2 450",
+       "2:450/0 root relay\n2:450/5 root relay\n2:450/6 via 2:450/5\n2:450/7 via 2:450/5\n"
+       "2:450/8 via 2:450/5\n2:450/11 via 2:450/5\n"},
+      {"a region ends the net in segment mode too",
+       Nodelist(1, {"Host,450", ",1", "Region,3", ",2", "Host,450", ",4"}), "N 2 450",
+       "2:450/0 root relay\n2:450/1 via 2:450/0\n2:450/4 via 2:450/0\n"},
+      {"a line longer than 999 characters is read in pieces",
+       test::NodelistHeader(1) + "Host,450\r\n,3," + std::string(996, 'x') + ",55,x\r\n",
+       "N 2 450", "2:450/0 root relay\n2:450/3 via 2:450/0\n2:450/55 via 2:450/0\n"},
+      {"a line too short to reach its number reads 0",
+       test::NodelistHeader(1) + "Host,450\r\n,1\r\nHub\r\n,2\r\n,\r\n", "N 2 450",
+       "2:450/0 root relay\n2:450/1 via 2:450/0\n2:450/2 via 2:450/0\n"},
+  };
+  for (const Case& c : kCases) {
+    test::TestRun run;
+    run.SetOwn({"2:450/10"});
+    dir_.Write("nodelist.233", c.nodelist);
+    std::string definition = dir_.File("nodelist.233") + " " + c.definition + "\n";
+    ASSERT_TRUE(HandleNodeweave(*run, definition.c_str())) << c.name;
+    EXPECT_EQ(DumpRoutes(*run), c.routes) << c.name;
+  }
+}
+
+TEST_F(NodeweaveTest, OwnAddressesInTheNet) {
+  // A node that is one of ours adds nothing; a hub that is one of ours has
+  // its nodes routed via us.
+  run_->ownAddresses.Add({2, 450, 101});
+  run_->ownAddresses.Add({2, 450, 200});
+  dir_.Write("nodelist.233", SampleNodelist(233));
+  ASSERT_TRUE(Define("nodelist.233 Z 2 450\n"));
+  EXPECT_EQ(DumpRoutes(*run_),
+            "2:450/0 root relay\n2:450/1 via 2:450/0\n2:450/2 via 2:450/0\n"
+            "2:450/100 root relay\n2:450/102 via 2:450/100\n2:450/103 via 2:450/100\n"
+            "2:450/200 root relay\n2:450/201 via 2:450/200\n2:450/202 via 2:450/200\n");
+}
+
+TEST_F(NodeweaveTest, ANodeRoutedElsewhereIsReRouted) {
+  ASSERT_TRUE(HandleLink(*run_, "2:450/1\n"));
+  RouteVia(*run_, FindRouteItem(*run_, {2, 450, 1}), {2, 450, 102});
+  dir_.Write("nodelist.233", SampleNodelist(233));
+  ASSERT_TRUE(Define("nodelist.233 Z 2 450\n"));
+  // The link 2:450/1 is listed under the host and takes that route silently.
+  EXPECT_EQ(run_.console(),
+            Scanning("nodelist.233", "2:450") + "\nRe-routing for  2:450/102.");
+  EXPECT_EQ(run_->routes[0].target, (NodeAddress{2, 450, 1}));
+  EXPECT_EQ(run_->routes[0].via, FindRouteItem(*run_, {2, 450, 0}));
+}
+
+TEST_F(NodeweaveTest, DefinitionChecksInTheirOrder) {
+  dir_.Write("nodelist.345", SampleNodelist(345));
+  ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
+  const std::string kOpen = "\nweave.cfg 4: Cannot open file.";
+  const std::string kBad = "\nweave.cfg 4: Bad \"NodeWeave\" definition.";
+  struct Case {
+    std::string definition;  // the path is relative to the scratch directory
+    std::string console;
+  } const kCases[] = {
+      // A missing file is reported before a bad mode letter.
+      {"missing.345 X 2 450\n", kOpen},
+      {"sub Z 2 450\n", kOpen},
+      {"nodelist.9* Z 2 450\n", kOpen},
+      {"nosuchdir/nodelist.* Z 2 450\n", kOpen},
+      // The last word keeps the line feed.
+      {"nodelist.345\n", kOpen},
+      {"nodelist.345 X 2 450\n", kBad},
+      {"nodelist.345 ZZ 2 450\n", kBad},
+      {"nodelist.345 Z\n", kBad},
+      {"nodelist.345 Z", kBad},
+      {"nodelist.345 Z 2\n", kBad},
+      {"nodelist.345 Z 2", kBad},
+      {"nodelist.345 Z 2 450\n", Scanning("nodelist.345", "2:450")},
+      {"nodelist.345 z 2 450\r\n", Scanning("nodelist.345", "2:450")},
+      // The sample has 26 lines: the spinner turns once in segment mode.
+      {"nodelist.345\tN\t\t2 \t450\n", Scanning("nodelist.345", "2:450") + "-\b"},
+      {"nodelist.345 r 2 450 and further words\n", Scanning("nodelist.345", "2:450") + "-\b"},
+      {"nodelist.345 Z -2 65986\n", Scanning("nodelist.345", "65534:450")},
+      {"nodelist.345 Z two 450\n", Scanning("nodelist.345", "0:450")},
+  };
+  for (const Case& c : kCases) {
+    test::TestRun run;
+    run.SetOwn({"2:450/10"});
+    run->configPath = "weave.cfg";
+    run->configLineNumber = 4;
+    std::string definition = dir_.path() + "/" + c.definition;
+    bool ok = HandleNodeweave(*run, definition.c_str());
+    EXPECT_EQ(ok, c.console != kOpen && c.console != kBad) << c.definition;
+    EXPECT_EQ(run.console(), c.console) << c.definition;
+    if (!ok) {
+      EXPECT_EQ(run->routes.count(), 0) << c.definition;
+    }
+  }
+}
+
+TEST_F(NodeweaveTest, APathOfAnyLength) {
+  const std::string name = std::string(150, 'n') + ".233";
+  dir_.Write(name, test::Nodelist(233, {"Host,450", ",1"}));
+  ASSERT_TRUE(Define(std::string(150, 'n') + ".* N 2 450\n"));
+  EXPECT_EQ(run_.console(), Scanning(name, "2:450"));
+  EXPECT_EQ(DumpRoutes(*run_), "2:450/0 root relay\n2:450/1 via 2:450/0\n");
+}
+
+TEST_F(NodeweaveTest, ADefinitionWithoutWordsNamesNoFile) {
+  for (const char* definition : {"", "\n", " \t \n"}) {
+    test::TestRun run;
+    run->configPath = "weave.cfg";
+    run->configLineNumber = 4;
+    EXPECT_FALSE(HandleNodeweave(*run, definition));
+    EXPECT_EQ(run.console(), "\nweave.cfg 4: Cannot open file.");
+  }
+}
+
+TEST(ChooseNewestNodelistTest, TheHighestNumberedMatch) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> directories;
+    const char* pattern;
+    const char* chosen;  // "" when nothing is chosen
+  } const kCases[] = {
+      {{"nodelist.120", "nodelist.345", "nodelist.099"}, {}, "nodelist.*", "nodelist.345"},
+      {{"nodelist.226", "nodelist.233", "nodelist.d33"}, {}, "nodelist.*", "nodelist.233"},
+      {{"nodelist.226", "nodelist.233", "nodelist.d33"}, {}, "nodelist.[0-9]*", "nodelist.233"},
+      {{"nodelist.226", "nodelist.233", "nodelist.d33"}, {}, "nodelist.[!0-9]*", "nodelist.d33"},
+      {{"nodelist.226", "nodelist.233", "nodelist.d33"}, {}, "nodelist.2?6", "nodelist.226"},
+      // A name that is no number counts as 0 and is still taken when alone.
+      {{"nodelist.d33"}, {}, "nodelist.*", "nodelist.d33"},
+      {{"nodelist.abc", "nodelist"}, {}, "nodelist*", "nodelist"},
+      // Ties go to the first name in byte order.
+      {{"nodelist.7", "nodelist.07"}, {}, "nodelist.*", "nodelist.07"},
+      {{"n\xe9.7", "nz.7"}, {}, "n*", "nz.7"},
+      // Only regular files count.
+      {{"nodelist.226"}, {"nodelist.999"}, "nodelist.*", "nodelist.226"},
+      // Letter case is significant; a leading dot and a backslash are
+      // ordinary characters.
+      {{"NODELIST.500", "nodelist.226"}, {}, "nodelist.*", "nodelist.226"},
+      {{".nodelist.500", "nodelist.226"}, {}, "*nodelist.*", ".nodelist.500"},
+      {{"nodelist\\.5", "nodelist.9"}, {}, "nodelist\\*", "nodelist\\.5"},
+      // The number is a signed 16-bit value.
+      {{"nodelist.32768", "nodelist.5"}, {}, "nodelist.*", "nodelist.5"},
+      {{"nodelist.226"}, {}, "nodelist.9*", ""},
+      {{}, {}, "*", ""},
+  };
+  for (const Case& c : kCases) {
+    test::TempDir dir;
+    for (const std::string& name : c.files) dir.Write(name, "");
+    for (const std::string& name : c.directories) {
+      ASSERT_EQ(mkdir(dir.File(name).c_str(), 0700), 0);
+    }
+    test::TestRun run;
+    std::string chosen = ChooseNewestNodelist(*run, dir.File(c.pattern));
+    EXPECT_EQ(chosen, *c.chosen ? dir.File(c.chosen) : "") << c.pattern;
+  }
+}
+
+TEST(ChooseNewestNodelistTest, TheOs2BuildPassesOverLongNames) {
+  test::TempDir dir;
+  for (const char* name :
+       {"nodelist.233", "nodelists.999", "nodelist.1000", "a.b.999", "longername"}) {
+    dir.Write(name, "");
+  }
+  test::TestRun run;
+  EXPECT_EQ(ChooseNewestNodelist(*run, dir.File("*")), dir.File("nodelist.1000"));
+  run->deliverable.shortNamesOnly = true;
+  EXPECT_EQ(ChooseNewestNodelist(*run, dir.File("*")), dir.File("nodelist.233"));
+}
+
+TEST_F(NodeweaveTest, TheSpinnerTurnsEvery1001LinesInZoneModeAnd21InSegmentMode) {
+  auto comments = [](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += ";S\r\n";
+    return text;
+  };
+  dir_.Write("zone", comments(5005));
+  dir_.Write("short", comments(1000));
+  dir_.Write("thirty", comments(30));
+  dir_.Write("twenty", comments(20));
+  dir_.Write("segment", comments(84));
+  ASSERT_TRUE(Define("zone Z 2 450"));
+  // Five turns: the fifth comes back to the first character.
+  const std::string kZone = Scanning("zone", "2:450") + "-\b\\\b|\b/\b-\b";
+  EXPECT_EQ(run_.console(), kZone);
+  // The position carries over from scan to scan; the line count does not.
+  ASSERT_TRUE(Define("short Z 2 450"));
+  ASSERT_TRUE(Define("thirty N 2 450"));
+  ASSERT_TRUE(Define("twenty N 2 450"));
+  ASSERT_TRUE(Define("segment N 2 450"));
+  EXPECT_EQ(run_.console(), kZone + Scanning("short", "2:450") + Scanning("thirty", "2:450") +
+                                "\\\b" + Scanning("twenty", "2:450") +
+                                Scanning("segment", "2:450") + "|\b/\b-\b\\\b");
+}
+
+}  // namespace
+}  // namespace weave
