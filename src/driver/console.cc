@@ -7,15 +7,45 @@
 
 namespace weave {
 
+namespace {
+
+void WriteToStderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  // Some C runtimes buffer stderr when it is not a terminal; progress
+  // must show when it happens, also in a batch job's log.
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void Console::Flush() {
+  if (pending_.empty()) return;
+  WriteToStderr(pending_);
+  pending_.clear();
+  lastWrite_ = std::chrono::steady_clock::now();
+}
+
 void Console::Write(std::string_view text) {
   if (capturing_) {
     captured_.append(text);
-  } else {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    // Some C runtimes buffer stderr when it is not a terminal; progress
-    // must show when it happens, also in a batch job's log.
-    std::fflush(stderr);
+    return;
   }
+  if (pending_.empty()) {
+    WriteToStderr(text);
+    lastWrite_ = std::chrono::steady_clock::now();
+    return;
+  }
+  pending_.append(text);
+  Flush();
+}
+
+void Console::WriteProgress(std::string_view text) {
+  if (capturing_) {
+    captured_.append(text);
+    return;
+  }
+  pending_.append(text);
+  if (std::chrono::steady_clock::now() - lastWrite_ >= kProgressInterval) Flush();
 }
 
 void Console::Print(const char* format, ...) {

@@ -3,6 +3,7 @@
 #ifndef WEAVE_DRIVER_CONSOLE_H_
 #define WEAVE_DRIVER_CONSOLE_H_
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -10,16 +11,35 @@ namespace weave {
 
 class Console {
  public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console() { Flush(); }
+
   // From now on text is collected instead of written.
   void Capture() { capturing_ = true; }
   const std::string& captured() const { return captured_; }
 
+  // Writes at once, after any progress marks still held back.
   void Write(std::string_view text);
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Text that comes in floods (the nodelist spinner, re-routing notices):
+  // the same bytes in the same place, but written at most every
+  // kProgressInterval or with the next Write, so that a flood does not make
+  // one system call per mark or line.
+  void WriteProgress(std::string_view text);
+
+  // Writes out what is held back.
+  void Flush();
+
  private:
+  static constexpr std::chrono::milliseconds kProgressInterval{40};
+
   bool capturing_ = false;
   std::string captured_;
+  std::string pending_;
+  std::chrono::steady_clock::time_point lastWrite_{};
 };
 
 }  // namespace weave

@@ -7,7 +7,7 @@ namespace weave {
 LineReader::LineReader(InputFile& file, std::size_t bufferSize)
     : file_(file), buffer_(bufferSize) {}
 
-ReadStatus LineReader::Next(std::size_t maxLength, std::string_view& piece) {
+ReadStatus LineReader::NextFromFile(std::size_t maxLength, std::string_view& piece) {
   if (failed_) return ReadStatus::kError;
   for (;;) {
     std::size_t available = end_ - begin_;

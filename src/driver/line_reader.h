@@ -6,6 +6,7 @@
 #define WEAVE_DRIVER_LINE_READER_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,19 @@ class LineReader {
 
   // The next piece of at most `maxLength` bytes. The view stays valid until
   // the next call. After kError every call returns kError.
-  ReadStatus Next(std::size_t maxLength, std::string_view& piece);
+  ReadStatus Next(std::size_t maxLength, std::string_view& piece) {
+    // Most lines end inside what the buffer holds: found here, inline.
+    std::size_t available = end_ - begin_;
+    std::size_t span = available < maxLength ? available : maxLength;
+    const char* start = buffer_.data() + begin_;
+    const void* newline = failed_ ? nullptr : std::memchr(start, '\n', span);
+    if (newline == nullptr) return NextFromFile(maxLength, piece);
+    std::size_t length =
+        static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+    piece = std::string_view(start, length);
+    begin_ += length;
+    return ReadStatus::kPiece;
+  }
 
   // The next piece as a zero-terminated text in `line` (a NUL byte in the
   // piece ends the text early, as it would for any C string).
@@ -33,6 +46,9 @@ class LineReader {
   bool Rewind();
 
  private:
+  // Next when the buffer holds no whole line: refills it from the file.
+  ReadStatus NextFromFile(std::size_t maxLength, std::string_view& piece);
+
   InputFile& file_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;

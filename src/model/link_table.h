@@ -2,6 +2,7 @@
 #ifndef WEAVE_MODEL_LINK_TABLE_H_
 #define WEAVE_MODEL_LINK_TABLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +35,7 @@ class LinkTable {
  public:
   static constexpr std::uint16_t kCapacity = 1000;
 
-  void Reserve() { records_.reserve(kCapacity); }
+  void Reserve();
   std::uint16_t count() const {
     return static_cast<std::uint16_t>(records_.size());
   }
@@ -44,8 +45,29 @@ class LinkTable {
   // Appends a record; false, adding nothing, when the table is full.
   bool Add(const LinkRecord& record);
 
+  // True when some record has exactly this address.
+  bool Has(const NodeAddress& address) const;
+
+  // Calls `visit` with the index of every record that has exactly this
+  // address, in table order.
+  template <typename Visit>
+  void VisitAddress(const NodeAddress& address, Visit visit) const {
+    if (slots_.empty()) return;
+    // Records of one address lie along one probe run in the order added.
+    for (std::size_t slot = HomeSlot(address); slots_[slot] != kFreeSlot;
+         slot = (slot + 1) % slots_.size()) {
+      if (records_[slots_[slot]].address == address) visit(slots_[slot]);
+    }
+  }
+
  private:
+  static constexpr std::uint16_t kFreeSlot = 0xFFFF;
+  static std::size_t HomeSlot(const NodeAddress& address);
+
   std::vector<LinkRecord> records_;
+  // Open addressing on the address: record indexes, 0xFFFF where free.
+  // Records never change once added, so the index never goes stale.
+  std::vector<std::uint16_t> slots_;
 };
 
 // Adds the bits of the flavour letters d c h n f a (any case, inside words

@@ -1,17 +1,60 @@
 #include "model/route_table.h"
 
+#include <cassert>
+
 #include "driver/run_state.h"
+#include "driver/text.h"
 #include "output/pattern_format.h"
 
 namespace weave {
+
+namespace {
+
+// Room for three times the capacity keeps the probe runs short.
+constexpr std::size_t kSlotBits = 14;
+constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
+static_assert(kSlotCount >= 3 * RouteTable::kCapacity);
+
+// Group p < n holds the items routed via item p, group n the roots, group
+// n + 1 the items marked Covered, group n + 2 any other value.
+std::size_t ViaGroup(std::uint16_t via, std::size_t n) {
+  if (via < n) return via;
+  if (via == kNoItem) return n;
+  return via == kCovered ? n + 1 : n + 2;
+}
+
+std::size_t HomeSlot(NodeAddress key) {
+  // A wildcard zone makes the whole target the world, a wildcard net the
+  // whole zone: the key is the target as tidying leaves it.
+  if (key.zone == kWildcard) key.net = kWildcard;
+  if (key.net == kWildcard) key.node = kWildcard;
+  std::uint64_t bits = (std::uint64_t{key.zone} << 32) |
+                       (std::uint64_t{key.net} << 16) | key.node;
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+}
+
+}  // namespace
+
+void RouteTable::Reserve() {
+  items_.reserve(kCapacity);
+  slots_.assign(kSlotCount, kNoItem);
+  viaStart_.reserve(kCapacity + 4);
+  viaItems_.reserve(kCapacity);
+}
 
 std::uint16_t RouteTable::Append(const RouteItem& item) {
   if (items_.size() >= kCapacity) {
     overflowed_ = true;
     return kNoItem;
   }
+  if (slots_.empty()) slots_.assign(kSlotCount, kNoItem);
+  auto index = static_cast<std::uint16_t>(items_.size());
   items_.push_back(item);
-  return static_cast<std::uint16_t>(items_.size() - 1);
+  ++version_;
+  std::size_t slot = HomeSlot(item.target);
+  while (slots_[slot] != kNoItem) slot = (slot + 1) % kSlotCount;
+  slots_[slot] = index;
+  return index;
 }
 
 bool RouteTable::TakeOverflow() {
@@ -20,11 +63,75 @@ bool RouteTable::TakeOverflow() {
   return overflowed;
 }
 
-std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address) {
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-    if (run.routes[i].target == address) return i;
+std::uint16_t RouteTable::FindFrom(const NodeAddress& address, bool routedOnly) const {
+  if (slots_.empty()) return kNoItem;
+  for (std::size_t slot = HomeSlot(address); slots_[slot] != kNoItem;
+       slot = (slot + 1) % kSlotCount) {
+    const RouteItem& item = items_[slots_[slot]];
+    if (item.target == address && (!routedOnly || item.via != kNoItem)) {
+      return slots_[slot];
+    }
   }
   return kNoItem;
+}
+
+std::uint16_t RouteTable::Find(const NodeAddress& address) const {
+  return FindFrom(address, false);
+}
+
+std::uint16_t RouteTable::FindRouted(const NodeAddress& address) const {
+  return FindFrom(address, true);
+}
+
+void RouteTable::BuildRoutedVia() const {
+  const std::size_t n = items_.size();
+  viaStart_.assign(n + 4, 0);
+  for (const RouteItem& item : items_) ++viaStart_[ViaGroup(item.via, n) + 1];
+  for (std::size_t g = 1; g < viaStart_.size(); ++g) viaStart_[g] += viaStart_[g - 1];
+  viaItems_.resize(n);
+  // A counting sort, so each group keeps table order. The start of each
+  // group runs ahead while it fills and is moved back after.
+  for (std::size_t i = 0; i < n; ++i) {
+    viaItems_[viaStart_[ViaGroup(items_[i].via, n)]++] = static_cast<std::uint16_t>(i);
+  }
+  for (std::size_t g = viaStart_.size() - 1; g > 0; --g) viaStart_[g] = viaStart_[g - 1];
+  viaStart_[0] = 0;
+  viaVersion_ = version_;
+  viaBuilt_ = true;
+}
+
+std::span<const std::uint16_t> RouteTable::RoutedVia(std::uint16_t parent) const {
+  if (!viaBuilt_ || viaVersion_ != version_) BuildRoutedVia();
+  std::size_t g = ViaGroup(parent, items_.size());
+  std::span<const std::uint16_t> group(viaItems_.data() + viaStart_[g],
+                                       viaStart_[g + 1] - viaStart_[g]);
+#ifndef NDEBUG
+  // Debug builds, and so the tests, hold the lists to the scan they replace.
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].via != parent) continue;
+    assert(k < group.size() && group[k] == i);
+    ++k;
+  }
+  assert(k == group.size());
+#endif
+  return group;
+}
+
+std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address) {
+  std::uint16_t found = run.routes.Find(address);
+#ifndef NDEBUG
+  // Debug builds, and so the tests, hold the index to the scan it replaces.
+  std::uint16_t scanned = kNoItem;
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    if (run.routes[i].target == address) {
+      scanned = i;
+      break;
+    }
+  }
+  assert(found == scanned);
+#endif
+  return found;
 }
 
 std::uint16_t AppendRouteItem(RunState& run, const RouteItem& item) {
@@ -52,7 +159,9 @@ void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) 
   }
   RouteItem& item = run.routes[index];
   if (item.via != kNoItem && item.via != viaIndex) {
-    run.console.Print("\nRe-routing for %s.", AddressText(run, target).c_str());
+    // A rule file can re-route thousands of targets.
+    run.console.WriteProgress(
+        Format("\nRe-routing for %s.", AddressText(run, target).c_str()));
   }
   item.via = viaIndex;
   item.viaOnly = 0;

@@ -5,6 +5,7 @@
 #define WEAVE_MODEL_ROUTE_TABLE_H_
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/node_address.h"
@@ -27,9 +28,14 @@ class RouteTable {
  public:
   static constexpr std::uint16_t kCapacity = 5000;
 
-  void Reserve() { items_.reserve(kCapacity); }
+  void Reserve();
   std::uint16_t count() const { return static_cast<std::uint16_t>(items_.size()); }
-  RouteItem& operator[](std::uint16_t i) { return items_[i]; }
+  // Every change to an item goes through the non-const accessor, which is
+  // how the lists of RoutedVia know they must be built again.
+  RouteItem& operator[](std::uint16_t i) {
+    ++version_;
+    return items_[i];
+  }
   const RouteItem& operator[](std::uint16_t i) const { return items_[i]; }
 
   // Appends an item and returns its index. When the table is full nothing is
@@ -40,9 +46,39 @@ class RouteTable {
   // True, once, when an Append found the table full since the last call.
   bool TakeOverflow();
 
+  // The lowest index whose target equals `address`, or kNoItem; the same
+  // answer as a scan from index 0, from an index beside the table.
+  std::uint16_t Find(const NodeAddress& address) const;
+
+  // The lowest index whose target equals `address` and whose `via` is not
+  // kNoItem, or kNoItem.
+  std::uint16_t FindRouted(const NodeAddress& address) const;
+
+  // The items whose `via` is `parent` (kNoItem: the roots), in table order.
+  // Valid until the table is next changed or asked again.
+  std::span<const std::uint16_t> RoutedVia(std::uint16_t parent) const;
+
  private:
+  std::uint16_t FindFrom(const NodeAddress& address, bool routedOnly) const;
+  void BuildRoutedVia() const;
+
   std::vector<RouteItem> items_;
   bool overflowed_ = false;
+  std::uint32_t version_ = 0;
+
+  // Open addressing on the target with its pattern tidied: the tidying of
+  // resolution is the one change a target ever sees, so every item stays
+  // where it was entered, and items of one target lie along one probe run
+  // in the order they were appended.
+  std::vector<std::uint16_t> slots_;
+
+  // Items grouped by `via`: those routed via item p are
+  // viaItems_[viaStart_[p] .. viaStart_[p + 1]), the roots come after the
+  // last item's group.
+  mutable std::vector<std::uint16_t> viaStart_;
+  mutable std::vector<std::uint16_t> viaItems_;
+  mutable std::uint32_t viaVersion_ = 0;
+  mutable bool viaBuilt_ = false;
 };
 
 struct RunState;

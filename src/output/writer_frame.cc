@@ -68,9 +68,13 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
 }
 
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-    const RouteItem& item = run.routes[i];
-    if (item.via != parent) continue;
+  // Read only: the lists of RoutedVia stay built for the whole walk.
+  const RouteTable& routes = run.routes;
+  // The items routed via `parent`, in table order. The list is asked for
+  // anew at each step, so it is never held across a change of the table.
+  for (std::size_t k = 0; k < routes.RoutedVia(parent).size(); ++k) {
+    const std::uint16_t i = routes.RoutedVia(parent)[k];
+    const RouteItem& item = routes[i];
     if (IsLinkItem(run, i) || run.ownAddresses.IsOwnAddress(item.target)) continue;
     if (parent == kNoItem ? item.viaOnly == 0 : i == parent) continue;
     if (AppendPattern(run, item.target, run.lineBuffer, form) >= kWrapColumn) {
@@ -81,7 +85,7 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
       WriteOutputLine(run, run.lineBuffer);
       run.lineBuffer = run.linePrefix;
       if (parent != kNoItem && run.pendingVia.zone == 0) {
-        run.currentAddress = run.routes[parent].target;
+        run.currentAddress = routes[parent].target;
       }
     }
     if (!run.format.unroutedListing) WalkRoutedVia(run, i, form);

@@ -6,6 +6,7 @@
 
 #include "driver/messages.h"
 #include "driver/run_state.h"
+#include "resolve/cover_search.h"
 #include "resolve/resolve_routing.h"
 
 namespace weave {
@@ -25,8 +26,10 @@ void MinimiseTree(RunState& run) {
   // Copies, so that a pattern marked Covered below still decides for the
   // items under it by the route it had.
   std::vector<RouteItem> patterns;
+  SortedPatternIndex covers;
   try {
     patterns.reserve(routes.count());
+    covers.Reserve(routes.count());
   } catch (const std::bad_alloc&) {
     run.console.Write(kMsgCannotMinimize);
     return;
@@ -38,15 +41,12 @@ void MinimiseTree(RunState& run) {
                    [](const RouteItem& a, const RouteItem& b) {
                      return ComparePatterns(a, b) < 0;
                    });
+  covers.Build(patterns);
   for (std::uint16_t i = 0; i < routes.count(); ++i) {
     RouteItem& item = routes[i];
     if (item.via == kNoItem) continue;
-    for (const RouteItem& pattern : patterns) {
-      if (pattern.target == item.target) continue;
-      if (MatchScore(item.target, pattern.target) == 0) continue;
-      if (pattern.via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
-      break;
-    }
+    const RouteItem* cover = covers.FirstCover(item.target);
+    if (cover && cover->via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
   }
 }
 

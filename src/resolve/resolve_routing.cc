@@ -4,6 +4,7 @@
 #include "driver/run_state.h"
 #include "model/route_table.h"
 #include "output/pattern_format.h"
+#include "resolve/cover_search.h"
 
 namespace weave {
 
@@ -22,17 +23,8 @@ void Tidy(NodeAddress& target) {
 // specific routed pattern covering it, unless that would close a loop.
 void AttachToBestCover(RunState& run, std::uint16_t i) {
   RouteTable& routes = run.routes;
-  std::uint16_t best = kNoItem;
-  std::uint16_t bestScore = 0;
-  for (std::uint16_t j = 0; j < routes.count(); ++j) {
-    if (routes[j].via == kNoItem) continue;
-    std::uint16_t score = MatchScore(routes[i].target, routes[j].target);
-    if (score > bestScore) {
-      bestScore = score;
-      best = j;
-    }
-  }
-  if (bestScore == 0) return;
+  std::uint16_t best = BestRoutedCover(routes, routes[i].target);
+  if (best == kNoItem) return;
   std::uint16_t k = best;
   for (int n = 0; n < kChainCheckLength && k != kNoItem; ++n) {
     if (k == i) return;

@@ -1,6 +1,7 @@
 #include "sources/nodelist.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "driver/config_reader.h"
@@ -23,46 +24,85 @@ enum class LineKind { kOther, kZone, kHost, kHub, kNode };
 
 struct ClassifiedLine {
   LineKind kind = LineKind::kOther;
-  std::uint16_t number = 0;
+  // Where the line's number is read from; the number is read only when
+  // the scan needs it, which most lines outside the selected net never do.
+  std::size_t offset = 0;
 };
 
-// The number of a nodelist line read from character `offset` on; a line too
-// short to reach it reads 0.
-std::uint16_t NumberAt(const char* line, std::size_t length, std::size_t offset) {
-  if (length < offset) return 0;
-  return static_cast<std::uint16_t>(ReadNumberLikeAtoi(line + offset));
+// The number of a nodelist line read from character `offset` on, like atoi
+// but never past the end of the line; a line too short to reach it reads 0.
+// The text of a line ends at its first NUL byte, if any.
+std::uint16_t NumberAt(std::string_view line, std::size_t offset) {
+  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) {
+    return 0;
+  }
+  std::size_t p = offset;
+  while (p < line.size() && IsSpace(line[p])) ++p;
+  bool negative = false;
+  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
+  std::uint32_t value = 0;
+  for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) {
+    value = value * 10u + static_cast<std::uint32_t>(line[p] - '0');
+  }
+  return static_cast<std::uint16_t>(negative ? 0u - value : value);
 }
 
-ClassifiedLine Classify(const char* line, bool zoneMode) {
+// True when `line` begins with the lower-case `prefix`, letter case aside.
+bool BeginsWithKeyword(std::string_view line, const char* prefix, std::size_t length) {
+  if (line.size() < length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (FoldCase(line[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+ClassifiedLine Classify(std::string_view line, bool zoneMode) {
   struct Rule {
     const char* prefix;
+    std::size_t length;
     LineKind kind;
     std::size_t offset;
-    bool zoneModeOnly;
   };
   // Region lines end the selected net like host lines: a region's
   // independent nodes are no nodes of the net scanned before it.
-  static constexpr Rule kRules[] = {
-      {"zone", LineKind::kZone, 5, true},  {"host", LineKind::kHost, 5, false},
-      {"region", LineKind::kHost, 7, false}, {"hub", LineKind::kHub, 4, false},
-      {"pvt", LineKind::kNode, 4, false},  {"hold", LineKind::kNode, 5, false},
-      {"down", LineKind::kNode, 5, false},
-  };
-  std::size_t length = std::strlen(line);
-  for (const Rule& rule : kRules) {
-    if (rule.zoneModeOnly && !zoneMode) continue;
-    if (BeginsWithFolded(line, rule.prefix, std::strlen(rule.prefix))) {
-      return {rule.kind, NumberAt(line, length, rule.offset)};
+  static constexpr Rule kZone = {"zone", 4, LineKind::kZone, 5};
+  static constexpr Rule kHost = {"host", 4, LineKind::kHost, 5};
+  static constexpr Rule kRegion = {"region", 6, LineKind::kHost, 7};
+  static constexpr Rule kHub = {"hub", 3, LineKind::kHub, 4};
+  static constexpr Rule kPvt = {"pvt", 3, LineKind::kNode, 4};
+  static constexpr Rule kHold = {"hold", 4, LineKind::kNode, 5};
+  static constexpr Rule kDown = {"down", 4, LineKind::kNode, 5};
+  // No two prefixes begin alike but those that start with "h", so the first
+  // letter picks the one or three rules that can match; most lines are
+  // node lines with an empty keyword.
+  const Rule* rules[3] = {};
+  switch (FoldCase(line[0])) {
+    case ',': return {LineKind::kNode, 1};
+    case 'z':
+      if (zoneMode) rules[0] = &kZone;
+      break;
+    case 'h':
+      rules[0] = &kHost;
+      rules[1] = &kHub;
+      rules[2] = &kHold;
+      break;
+    case 'r': rules[0] = &kRegion; break;
+    case 'p': rules[0] = &kPvt; break;
+    case 'd': rules[0] = &kDown; break;
+    default: break;
+  }
+  for (const Rule* rule : rules) {
+    if (rule && BeginsWithKeyword(line, rule->prefix, rule->length)) {
+      return {rule->kind, rule->offset};
     }
   }
-  if (line[0] == ',') return {LineKind::kNode, NumberAt(line, length, 1)};
   return {};
 }
 
 void TurnSpinner(RunState& run) {
   static constexpr char kSpinner[] = "-\\|/";
   char text[2] = {kSpinner[run.spinnerPosition], '\b'};
-  run.console.Write(std::string_view(text, 2));
+  run.console.WriteProgress(std::string_view(text, 2));
   if (++run.spinnerPosition > 3) run.spinnerPosition = 0;
 }
 
@@ -92,25 +132,32 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   std::uint16_t relay = kNoItem;
   const unsigned spinEvery = zoneMode ? 1000 : 20;
   unsigned counter = 0;
-  std::string line;
+  std::string_view line;
   for (;;) {
-    ReadStatus status = reader.NextText(kNodelistPieceLength, line);
+    ReadStatus status = reader.Next(kNodelistPieceLength, line);
     if (status == ReadStatus::kEnd) return true;
     if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
     if (++counter > spinEvery) {
       TurnSpinner(run);
       counter = 0;
     }
-    if (line[0] == ';') continue;
-    ClassifiedLine classified = Classify(line.c_str(), zoneMode);
+    // Outside the selected zone only zone lines count, and outside the
+    // selected net only zone, host and region lines: the rest, most of the
+    // nodelist, is passed over on its first letter.
+    const char first = FoldCase(line[0]);
+    if (state == ScanState::kOutsideZone && first != 'z') continue;
+    if (state == ScanState::kInZone && first != 'z' && first != 'h' && first != 'r') continue;
+    if (first == ';') continue;
+    ClassifiedLine classified = Classify(line, zoneMode);
     if (classified.kind == LineKind::kZone) {
-      state = classified.number == zone ? ScanState::kInZone : ScanState::kOutsideZone;
+      state = NumberAt(line, classified.offset) == zone ? ScanState::kInZone
+                                                         : ScanState::kOutsideZone;
       continue;
     }
     if (state == ScanState::kOutsideZone) continue;
     switch (classified.kind) {
       case LineKind::kHost:
-        if (classified.number == net) {
+        if (NumberAt(line, classified.offset) == net) {
           relay = AddVia(run, NodeAddress{zone, net, 0});
           state = ScanState::kInNet;
         } else {
@@ -119,12 +166,12 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
         break;
       case LineKind::kHub:
         if (state == ScanState::kInZone) break;
-        relay = AddVia(run, NodeAddress{zone, net, classified.number});
+        relay = AddVia(run, NodeAddress{zone, net, NumberAt(line, classified.offset)});
         state = ScanState::kInHubGroup;
         break;
       case LineKind::kNode:
         if (state == ScanState::kInZone) break;
-        RouteVia(run, relay, NodeAddress{zone, net, classified.number});
+        RouteVia(run, relay, NodeAddress{zone, net, NumberAt(line, classified.offset)});
         break;
       default:
         break;

@@ -104,7 +104,7 @@ TEST(ExampleNodeTest, OtherDialectsKeepTheLinesOutsideTheMarkers) {
     test::ProgramResult result = RunProgramIn(dir.path(), {c.config});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.console.find("\nDone! Total of 7 links and 18 items."), std::string::npos);
-    const std::string after = dir.Read(c.destination);
+    const std::string after = test::HostLineEnds(dir.Read(c.destination));
     std::size_t oldBegin = before.find(c.begin), newBegin = after.find(c.begin);
     std::size_t oldEnd = before.find(c.end), newEnd = after.find(c.end);
     ASSERT_NE(newBegin, std::string::npos);

@@ -58,7 +58,7 @@ std::string ProgramSample(const std::string& word) {
   dir.Write("dest", "BEGIN\nEND\n");
   test::ProgramResult result = RunProgramIn(dir.path(), {});
   EXPECT_EQ(result.status, 0) << word << result.console;
-  std::string dest = dir.Read("dest");
+  std::string dest = test::HostLineEnds(dir.Read("dest"));
   // Between the marker lines.
   return dest.substr(6, dest.size() - 6 - 4);
 }

@@ -34,7 +34,9 @@ const std::string kUnroutedHead = ";\n; !!! Unrouted !!!\n; ----------------\n";
 // Down and Hold nodes, a region after our net.
 std::string Edition233() {
   std::vector<std::string> lines = {"Zone,1", "Host,101"};
-  for (int node = 1; node <= 1100; ++node) lines.push_back("," + std::to_string(node));
+  for (int node = 1; node <= 1100; ++node) {
+    lines.push_back(std::string(",").append(std::to_string(node)));
+  }
   for (const char* line :
        {"Zone,2", "Region,24", ",1", "Host,450", ",1", ",2", "Hub,100", ",101", "Pvt,102",
         "Down,103", ";S", "Hub,200", "Hold,201", ",202", "Region,25", ",9", "Host,2501", ",1",
@@ -232,7 +234,7 @@ TEST(SourcesEndToEndTest, AFullRouteTableFailsTheKeywordLineOnce) {
   for (int net = 1; net <= 5000; ++net) {
     routes += "2:450/1 3:" + std::to_string(net) + "/1\n";
     trust += "3:" + std::to_string(net) + "/1 2:450/1\n";
-    nodes += "," + std::to_string(net) + "\r\n";
+    nodes.append(",").append(std::to_string(net)).append("\r\n");
   }
   std::string spinner;
   for (int turn = 0; turn < 5001 / 21; ++turn) spinner += std::string(1, "-\\|/"[turn % 4]) + "\b";

@@ -37,15 +37,13 @@ void WriteIfmailSection(RunState& run) {
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) continue;
-    run.lineBuffer = ".";
+    run.lineBuffer.assign(1, '.');
     if (!AppendHostName(run, run.routes[i].target, run.lineBuffer, false)) continue;
     run.lineBuffer += "\tifmail-";
     const NodeAddress& relayAddress = run.routes[relay].target;
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-      if (run.links[k].address == relayAddress) {
-        run.lineBuffer += IfmailFlavourLetter(run.links[k]);
-      }
-    }
+    run.links.VisitAddress(relayAddress, [&run](std::uint16_t k) {
+      run.lineBuffer += IfmailFlavourLetter(run.links[k]);
+    });
     run.lineBuffer += ":";
     AppendHostName(run, relayAddress, run.lineBuffer, true);
     // A node's own host name, then the domain of its points.

@@ -257,11 +257,11 @@ TEST(IfmailTest, HostNamesLeaveOutWildcardFields) {
   for (const auto& c : kCases) {
     for (std::uint16_t level = 0; level <= 3; ++level) {
       run->sectionLevel = level;
-      std::string line = ".";
+      std::string line(1, '.');
       bool atItsLevel = WildcardCount(c.address) == level;
       EXPECT_EQ(AppendHostName(*run, c.address, line, false), atItsLevel) << c.host;
       EXPECT_EQ(line, atItsLevel ? c.host : ".") << c.host;
-      line = ".";
+      line.assign(1, '.');
       EXPECT_TRUE(AppendHostName(*run, c.address, line, true));
       EXPECT_EQ(line, c.host);
     }
@@ -296,6 +296,9 @@ TEST(IfmailTest, TheSectionIsAMailerTableThatMakemapAccepts) {
                                 "WriteTo mailertable.src\n");
   dir.Write("mailertable.src", "# BEGIN\n# END\n");
   ASSERT_EQ(test::RunProgramIn(dir.path(), {}).status, 0);
+  // sendmail reads Unix text: a table the Win32 program wrote would be
+  // carried over with its line ends converted.
+  dir.Write("mailertable.src", test::HostLineEnds(dir.Read("mailertable.src")));
   // The section, markers and all: makemap passes over the comment lines.
   test::ProgramResult made = test::RunProgramIn(
       dir.path(), {"-c", "'" + makemap + "' hash mailertable < mailertable.src"}, "/bin/sh");

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Whole-run benchmark: the program on generated full-capacity workloads,
+# side by side with the floor (reading the same input files as often as a
+# run reads them, with cat), their ratio, peak memory against the program's
+# own "?" run, and how the time grows with the route item count and with the
+# nodelist size.
+#
+#   bench/run.sh [DIALECT...]        (default: every RouteType word)
+#
+# Environment: BUILD (build directory, default build-bench), WEAVE (the
+# program measured, default $BUILD/weave32), WORK (where the workloads are
+# written, default $BUILD/workloads), RUNS (rounds of one program run and
+# one floor run, default 15; the best of each is reported: on a shared
+# machine the least disturbed run shows the cost best).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${BUILD:-build-bench}
+runs=${RUNS:-15}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWEAVE_BUILD_BENCH=ON \
+  -DWEAVE_BUILD_TESTS=OFF >/dev/null
+nice -n 10 cmake --build "$build" -j2 >/dev/null
+case $build in /*) ;; *) build=$root/$build ;; esac
+work=${WORK:-$build/workloads}
+mkdir -p "$work"
+weave=${WEAVE:-$build/weave32}
+timer=$build/bench/weave_timer
+gen=$build/bench/weave_workload
+
+dialects=("$@")
+if [ ${#dialects[@]} -eq 0 ]; then
+  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail)
+fi
+
+# median_ms and max_rss_kib of the program in workload $1; fails when the
+# program does not finish with the totals the generator announced.
+# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib", the best of
+# $runs rounds, each round one run of the program and one of the floor back
+# to back, so that both meet the same load. Fails when the program does not
+# finish with the totals the generator announced.
+measure() {
+  local dir=$1 expect=$2
+  (cd "$dir" && "$weave" 2>console.txt >/dev/null) || return 1
+  grep -q "Done! Total of ${expect% *} links and ${expect#* } items\.$" \
+    "$dir/console.txt" || return 1
+  # The destination now holds a routing section, as it does on every later
+  # run; the floor reads it in that state too.
+  (
+    cd "$dir"
+    mapfile -t files <reads.txt
+    for ((r = 0; r < runs; ++r)); do
+      echo "run $(nice -n 10 "$timer" -n 1 -e console.txt -- "$weave")"
+      echo "floor $(nice -n 10 "$timer" -n 1 -- cat "${files[@]}")"
+    done
+  ) | awk '
+    $1 == "run" && (p == "" || $2 < p) { p = $2 }
+    $1 == "run" && $4 > m { m = $4 }
+    $1 == "floor" && (f == "" || $2 < f) { f = $2 }
+    END { print p, f, m }'
+}
+
+# generate DIR DIALECT ITEMS NODELIST_LINES: prints "links items".
+generate() {
+  rm -rf "$1"
+  "$gen" "$1" --dialect "$2" --items "$3" --nodelist-lines "$4" |
+    awk '{print $2, $4}'
+}
+
+input_kib() {
+  (cd "$1" && mapfile -t files <reads.txt && cat "${files[@]}" | wc -c) |
+    awk '{printf "%.0f", $1 / 1024}'
+}
+
+row() {  # label dir expect
+  local label=$1 dir=$2 expect=$3 figures
+  if ! figures=$(measure "$dir" "$expect"); then
+    if grep -q "Unsupported route type" "$dir/console.txt"; then
+      printf '%-26s %s\n' "$label" "(no writer for this RouteType in this build)"
+    else
+      printf '%-26s %s\n' "$label" "(failed: $(tail -c 60 "$dir/console.txt" | tr '\n\b' '  '))"
+    fi
+    return
+  fi
+  set -- $figures
+  awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v q="$help_rss" \
+    -v k="$(input_kib "$dir")" \
+    'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d\n", l, k, p, f, p / f, p - f, m, m - q }'
+}
+
+help_rss=$("$timer" -n 3 -- "$weave" '?' | awk '{print $3}')
+
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cpus, $(uname -sr)"
+echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); best of $runs runs"
+echo "peak memory of the '?' run: $help_rss KiB"
+echo
+header() {
+  printf '%-26s %9s %9s %9s %7s %9s %9s %9s\n' "$1" "input KiB" "run ms" "floor ms" \
+    "ratio" "extra ms" "peak KiB" "vs ?"
+}
+
+header "full capacity, dialect"
+for dialect in "${dialects[@]}"; do
+  dir=$work/full-$dialect
+  expect=$(generate "$dir" "$dialect" 5000 40000)
+  row "$dialect" "$dir" "$expect"
+done
+
+echo
+header "route items (squish)"
+for items in 1000 2000 5000; do
+  dir=$work/items-$items
+  expect=$(generate "$dir" squish "$items" 40000)
+  row "$items items, 40000 lines" "$dir" "$expect"
+done
+
+echo
+header "nodelist lines (squish)"
+for lines in 10000 20000 40000; do
+  dir=$work/lines-$lines
+  expect=$(generate "$dir" squish 5000 "$lines")
+  row "$lines lines, 5000 items" "$dir" "$expect"
+done

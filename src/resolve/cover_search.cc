@@ -1,0 +1,156 @@
+#include "resolve/cover_search.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "resolve/minimise_tree.h"
+#include "resolve/resolve_routing.h"
+
+namespace weave {
+
+int CoveringTargets(const NodeAddress& address, NodeAddress (&out)[8]) {
+  // Every choice per field: the address's own value or the wildcard. The
+  // node weighs most, then the net, then the zone, so counting the choices
+  // up with the zone as the lowest bit goes from the highest score down
+  // (222, 221, 212, ... 111). Where the address itself holds a wildcard,
+  // both choices are one target, kept once, where it comes first.
+  const int wild = (address.zone == kWildcard ? 1 : 0) |
+                   (address.net == kWildcard ? 2 : 0) |
+                   (address.node == kWildcard ? 4 : 0);
+  int count = 0;
+  for (int mask = 0; mask < 8; ++mask) {
+    if (mask & wild) continue;
+    out[count++] = NodeAddress{(mask & 1) ? kWildcard : address.zone,
+                               (mask & 2) ? kWildcard : address.net,
+                               (mask & 4) ? kWildcard : address.node};
+  }
+  return count;
+}
+
+namespace {
+
+#ifndef NDEBUG
+// The scans the searches replace; debug builds, and so the tests, hold the
+// searches to them.
+std::uint16_t ScanForBestRoutedCover(const RouteTable& routes,
+                                     const NodeAddress& address) {
+  std::uint16_t best = kNoItem;
+  std::uint16_t bestScore = 0;
+  for (std::uint16_t j = 0; j < routes.count(); ++j) {
+    if (routes[j].via == kNoItem) continue;
+    std::uint16_t score = MatchScore(address, routes[j].target);
+    if (score > bestScore) {
+      bestScore = score;
+      best = j;
+    }
+  }
+  return best;
+}
+
+const RouteItem* ScanForFirstSortedCover(std::span<const RouteItem> patterns,
+                                         const NodeAddress& address) {
+  for (const RouteItem& pattern : patterns) {
+    if (pattern.target == address) continue;
+    if (MatchScore(address, pattern.target) == 0) continue;
+    return &pattern;
+  }
+  return nullptr;
+}
+#endif
+
+std::uint16_t SearchBestRoutedCover(const RouteTable& routes,
+                                    const NodeAddress& address) {
+  NodeAddress targets[8];
+  int count = CoveringTargets(address, targets);
+  for (int k = 0; k < count; ++k) {
+    std::uint16_t found = routes.FindRouted(targets[k]);
+    if (found != kNoItem) return found;
+  }
+  return kNoItem;
+}
+
+const RouteItem* SearchFirstSortedCover(std::span<const RouteItem> patterns,
+                                        const NodeAddress& address) {
+  NodeAddress targets[8];
+  int count = CoveringTargets(address, targets);
+  const RouteItem* first = nullptr;
+  for (int k = 0; k < count; ++k) {
+    if (targets[k] == address) continue;
+    RouteItem key;
+    key.target = targets[k];
+    auto found = std::lower_bound(patterns.begin(), patterns.end(), key,
+                                  [](const RouteItem& a, const RouteItem& b) {
+                                    return ComparePatterns(a, b) < 0;
+                                  });
+    if (found == patterns.end() || !(found->target == targets[k])) continue;
+    if (first == nullptr || ComparePatterns(*found, *first) < 0) first = &*found;
+  }
+  return first;
+}
+
+}  // namespace
+
+std::uint16_t BestRoutedCover(const RouteTable& routes, const NodeAddress& address) {
+  std::uint16_t found = SearchBestRoutedCover(routes, address);
+  assert(found == ScanForBestRoutedCover(routes, address));
+  return found;
+}
+
+const RouteItem* FirstSortedCover(std::span<const RouteItem> patterns,
+                                  const NodeAddress& address) {
+  const RouteItem* found = SearchFirstSortedCover(patterns, address);
+  assert(found == ScanForFirstSortedCover(patterns, address));
+  return found;
+}
+
+namespace {
+
+constexpr std::uint16_t kFreeSlot = 0xFFFF;
+
+std::size_t SlotsFor(std::size_t count) {
+  std::size_t slots = 16;
+  while (slots < 2 * count) slots *= 2;
+  return slots;
+}
+
+std::size_t Hash(const NodeAddress& a) {
+  std::uint64_t bits = (std::uint64_t{a.zone} << 32) | (std::uint64_t{a.net} << 16) | a.node;
+  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+}  // namespace
+
+void SortedPatternIndex::Reserve(std::size_t count) { slots_.reserve(SlotsFor(count)); }
+
+void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
+  patterns_ = patterns;
+  slots_.assign(SlotsFor(patterns.size()), kFreeSlot);
+  const std::size_t mask = SlotCount() - 1;
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    if (k > 0 && patterns[k].target == patterns[k - 1].target) continue;
+    std::size_t slot = Hash(patterns[k].target) & mask;
+    while (slots_[slot] != kFreeSlot) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint16_t>(k);
+  }
+}
+
+const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) const {
+  NodeAddress targets[8];
+  int count = CoveringTargets(address, targets);
+  const std::size_t mask = SlotCount() - 1;
+  const RouteItem* first = nullptr;
+  for (int k = 0; k < count && !slots_.empty(); ++k) {
+    if (targets[k] == address) continue;
+    for (std::size_t slot = Hash(targets[k]) & mask; slots_[slot] != kFreeSlot;
+         slot = (slot + 1) & mask) {
+      const RouteItem& entry = patterns_[slots_[slot]];
+      if (!(entry.target == targets[k])) continue;
+      if (first == nullptr || ComparePatterns(entry, *first) < 0) first = &entry;
+      break;
+    }
+  }
+  assert(first == ScanForFirstSortedCover(patterns_, address));
+  return first;
+}
+
+}  // namespace weave
