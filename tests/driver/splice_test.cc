@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/program.h"
+#include "support/faulty_file_system.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -191,71 +192,23 @@ TEST(SpliceTest, ADestinationThatIsADirectoryCannotBeOpened) {
   EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$"));
 }
 
-// The host file system with one kind of operation made to fail.
-class FailingFileSystem : public FileSystem {
- public:
-  enum class Fail { kWrite, kSync, kReplace };
-  explicit FailingFileSystem(Fail fail) : fail_(fail) {}
-
-  std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
-    return host_.OpenRead(path);
-  }
-  std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {
-    std::unique_ptr<OutputFile> file = host_.OpenHeld(path);
-    if (!file) return file;
-    return std::make_unique<FailingOutput>(std::move(file), fail_);
-  }
-  bool SameFile(const std::string& a, const std::string& b) override {
-    return host_.SameFile(a, b);
-  }
-  bool Remove(const std::string& path) override { return host_.Remove(path); }
-  bool Replace(const std::string& from, const std::string& to) override {
-    return fail_ != Fail::kReplace && host_.Replace(from, to);
-  }
-  void CopyPermissions(const std::string& from, const std::string& to) override {
-    host_.CopyPermissions(from, to);
-  }
-  bool ListMatching(const std::string& directory, const std::string& pattern,
-                    std::vector<std::string>& names) override {
-    return host_.ListMatching(directory, pattern, names);
-  }
-
- private:
-  class FailingOutput : public OutputFile {
-   public:
-    FailingOutput(std::unique_ptr<OutputFile> file, Fail fail)
-        : file_(std::move(file)), fail_(fail) {}
-    bool Write(const char* data, std::size_t size) override {
-      return fail_ != Fail::kWrite && file_->Write(data, size);
-    }
-    bool Sync() override { return fail_ != Fail::kSync && file_->Sync(); }
-    bool Close() override { return file_->Close(); }
-
-   private:
-    std::unique_ptr<OutputFile> file_;
-    Fail fail_;
-  };
-
-  FileSystem& host_ = HostFileSystem();
-  Fail fail_;
-};
-
 TEST(SpliceTest, FailuresToWriteOrReplaceLeaveTheDestinationAsItWas) {
   struct Case {
-    FailingFileSystem::Fail fail;
+    test::FileOp fail;
     const char* message;
     bool outputFileLeft;
   } const kCases[] = {
-      {FailingFileSystem::Fail::kWrite, "\nCannot write temp file.", false},
-      {FailingFileSystem::Fail::kSync, "\nCannot write temp file.", false},
-      {FailingFileSystem::Fail::kReplace, "\nCannot replace dest file.", true},
+      {test::FileOp::kWrite, "\nCannot write temp file.", false},
+      {test::FileOp::kFlush, "\nCannot write temp file.", false},
+      {test::FileOp::kRename, "\nCannot replace dest file.", true},
   };
   for (const Case& c : kCases) {
     TempDir dir;
     const std::string dest = "a\nBEGIN\nold\nEND\nb\n";
     dir.Write("dest", dest);
     dir.Write("c.cfg", Config(kMarkers, dir.File("dest")));
-    FailingFileSystem files(c.fail);
+    test::FaultyFileSystem files;
+    files.FailEvery(c.fail);
     test::TestRun run;
     run->files = &files;
     const std::string config = dir.File("c.cfg");
