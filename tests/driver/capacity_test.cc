@@ -65,7 +65,7 @@ TEST(CapacityTest, EveryTableFillsToItsCapacity) {
                                 "\nScanning config file...\nScanning route file routes..."
                                 "\nAdjusting routing...\nWriting routing..."
                                 "\nDone! Total of 1000 links and 5000 items.");
-  std::string dest = dir.Read("dest");
+  std::string dest = test::HostLineEnds(dir.Read("dest"));
   EXPECT_EQ(dest.substr(0, 11), "head\nBEGIN\n");
   EXPECT_EQ(dest.substr(dest.size() - 9), "END\ntail\n");
   EXPECT_NE(dest.find("\nRoute Normal            2:451/1  3:1/0 1 2 3 4"), std::string::npos);

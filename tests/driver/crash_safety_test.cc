@@ -73,6 +73,11 @@ pid_t Start(const std::string& directory, const std::string& consolePath) {
 }
 
 TEST(KillSafetyTest, ARunKilledAtAnyMomentLeavesTheOldOrTheNewDestination) {
+  // These start, kill and lock the host program with POSIX calls; the Win32
+  // program's hold of its output file is tested beside its file layer.
+  if (test::TestingWin32Program()) {
+    GTEST_SKIP() << "POSIX processes and locks of the host program";
+  }
   TempDir dir;
   TempDir scratch;
   const Destination d(200000);  // about 7 MB
@@ -124,6 +129,11 @@ TEST(KillSafetyTest, ARunKilledAtAnyMomentLeavesTheOldOrTheNewDestination) {
 }
 
 TEST(ConcurrencyTest, AnOutputFileHeldByAnotherRunIsLeftAlone) {
+  // These start, kill and lock the host program with POSIX calls; the Win32
+  // program's hold of its output file is tested beside its file layer.
+  if (test::TestingWin32Program()) {
+    GTEST_SKIP() << "POSIX processes and locks of the host program";
+  }
   TempDir dir;
   const std::string dest = "BEGIN\nold\nEND\n";
   const std::string held = "held by another run\n";
@@ -147,6 +157,11 @@ TEST(ConcurrencyTest, AnOutputFileHeldByAnotherRunIsLeftAlone) {
 }
 
 TEST(ConcurrencyTest, RunsStartedTogetherEachReplaceOrStandAside) {
+  // These start, kill and lock the host program with POSIX calls; the Win32
+  // program's hold of its output file is tested beside its file layer.
+  if (test::TestingWin32Program()) {
+    GTEST_SKIP() << "POSIX processes and locks of the host program";
+  }
   TempDir dir;
   TempDir consoles;
   const Destination d(30000);  // about 1 MB
