@@ -14,6 +14,32 @@ const test::DialectSyntax kSquish = {"squish", "Squish", ';'};
 const char kOpening[] = "; *** Direct links\n;\n";
 const char kRoute[] = ";\n; *** Route\n;\n";
 
+// A link with nothing routed through it is sent to but has no Route line;
+// Crash with Normal is listed under both and routes as Crash. A net link
+// appears in the send block of the Nets section only. A long Route line
+// wraps at 64 and the continuation repeats the whole prefix, abbreviated
+// against the link again, here in another net.
+const test::DialectInput kSendAndWrap = {
+    "idle, Crash-and-Normal and net links, a wrap into another net",
+    "Link 2:240/5 cn\n"
+    "Link 2:244/* d\n"
+    "Link 2:240/1 c\n"
+    "DefaultRoute 2:244/* 2:245/* 3:*/*\n"
+    "DefaultRoute 2:240/1 2:250/101 102 103 104 105 106 107 108 109 110 "
+    "111 112 113 114 115\n",
+    3, 20};
+
+// A NoArc link of each flavour goes to the NoArc send lines; NoArc alone is
+// a Normal link.
+const test::DialectInput kNoArcLinks = {
+    "NoArc links of every flavour",
+    "Link 2:240/1 ca\n"
+    "Link 2:240/2 da\n"
+    "Link 2:240/3 ha\n"
+    "Link 2:240/4 n\n"
+    "Link 2:240/5 a\n",
+    5, 5};
+
 const DialectCase kCases[] = {
     {test::kWorkedExample,
      std::string(kOpening) +
@@ -93,6 +119,32 @@ const DialectCase kCases[] = {
          "; *** Nets\n"
          "; *** Zones\n"
          "; *** Default\n",
+     ""},
+    {kSendAndWrap,
+     std::string(kOpening) +
+         "Send Crash   5 1\n"
+         "Send Normal  5\n" +
+         kRoute +
+         "; *** Nodes\n"
+         "Route Crash             2:240/1  250/101 102 103 104 105 106 107\n"
+         "Route Crash             2:240/1  250/108 109 110 111 112 113 114\n"
+         "Route Crash             2:240/1  250/115\n"
+         "; *** Nets\n"
+         "Send Direct  244/All\n"
+         "Route Direct            2:244/All  245/All\n"
+         "; *** Zones\n"
+         "Route Direct            2:244/All  3:All/All\n"
+         "; *** Default\n",
+     ""},
+    {kNoArcLinks,
+     std::string(kOpening) +
+         "Send Normal  4\n"
+         "Send Crash  NoArc  1\n"
+         "Send Direct NoArc  2\n"
+         "Send Hold   NoArc  3\n"
+         "Send Normal NoArc  5\n" +
+         kRoute +
+         "; *** Nodes\n; *** Nets\n; *** Zones\n; *** Default\n",
      ""},
 };
 
