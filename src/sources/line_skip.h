@@ -1,37 +1,43 @@
 // Passing over the nodelist lines a scan ignores without handling them one
-// by one: outside the selected net almost every line is ignored on its first
-// letter, and finding where each line ends is then most of a scan's work.
+// by one: outside the selected net almost every line is ignored, and finding
+// where each line ends is then most of a scan's work.
 #ifndef WEAVE_SOURCES_LINE_SKIP_H_
 #define WEAVE_SOURCES_LINE_SKIP_H_
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace weave {
 
-// The first letters of the lines a scan must look at in its present state,
-// in either letter case.
+// The keywords of the lines a scan must look at in its present state, in
+// either letter case: at most three, lower case, no two with the same first
+// letter.
 class LineStarts {
  public:
-  explicit LineStarts(std::string_view lowerCaseLetters) {
-    for (char c : lowerCaseLetters) {
-      wanted_[static_cast<unsigned char>(c)] = true;
-      wanted_[static_cast<unsigned char>(c - 'a' + 'A')] = true;
-    }
-  }
+  explicit LineStarts(std::initializer_list<std::string_view> keywords);
 
-  bool Matches(char c) const { return wanted_[static_cast<unsigned char>(c)]; }
+  // True when the piece at `piece` begins with one of the keywords, or may
+  // do so: when the bytes that would tell lie at or past `end`.
+  bool Matches(const char* piece, const char* end) const;
+
+  int count() const { return count_; }
+  // The first letters of the keywords, lower case.
+  const unsigned char* letters() const { return letters_; }
 
  private:
-  bool wanted_[256] = {};
+  std::string_view keywords_[3];
+  unsigned char letters_[3] = {};
+  int count_ = 0;
 };
 
 // `data` begins where a piece of at most `pieceLength` bytes begins (as
 // LineReader cuts them). Returns how many bytes of it are whole pieces,
 // each ended by a newline, no one of them beginning with one of `starts`;
-// the first piece after them begins with one of `starts`, or is not (or not
-// known to be) ended by a newline within `data`. Adds the pieces passed over
-// to `pieces`; the caller reads on from there one piece at a time.
+// the first piece after them begins with one of `starts` (or may do so), or
+// is not (or not known to be) ended by a newline within `data`. Adds the
+// pieces passed over to `pieces`; the caller reads on from there one piece
+// at a time.
 std::size_t PassOverPieces(std::string_view data, const LineStarts& starts,
                            std::size_t pieceLength, std::size_t& pieces);
 

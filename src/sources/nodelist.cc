@@ -145,10 +145,11 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   std::uint16_t relay = kNoItem;
   const unsigned spinEvery = zoneMode ? 1000 : 20;
   unsigned counter = 0;
-  // The first letters of the lines that count outside the selected zone
-  // and outside the selected net (the same as the tests below).
-  const LineStarts outsideZone("z");
-  const LineStarts inZone(zoneMode ? "hrz" : "hr");
+  // The lines that count outside the selected zone, and outside the
+  // selected net; every other line is passed over in bulk there.
+  const LineStarts outsideZone({"zone"});
+  const LineStarts inZone = zoneMode ? LineStarts({"host", "region", "zone"})
+                                     : LineStarts({"host", "region"});
   std::string_view line;
   for (;;) {
     if (state == ScanState::kOutsideZone || state == ScanState::kInZone) {
