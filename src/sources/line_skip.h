@@ -12,22 +12,28 @@ namespace weave {
 
 // The keywords of the lines a scan must look at in its present state, in
 // either letter case: at most three, lower case, no two with the same first
-// letter.
+// letter. `lookAlikes` are keywords of lines that begin like one of them and
+// need not be looked at; they only make the pass over the rest quicker.
 class LineStarts {
  public:
-  explicit LineStarts(std::initializer_list<std::string_view> keywords);
+  explicit LineStarts(std::initializer_list<std::string_view> keywords,
+                      std::initializer_list<std::string_view> lookAlikes = {});
 
   // True when the piece at `piece` begins with one of the keywords, or may
   // do so: when the bytes that would tell lie at or past `end`.
   bool Matches(const char* piece, const char* end) const;
 
   int count() const { return count_; }
-  // The first letters of the keywords, lower case.
-  const unsigned char* letters() const { return letters_; }
+  // The keywords' first letters.
+  const unsigned char* firsts() const { return firsts_; }
+  // The first keyword's third letter, when look-alikes begin like it and
+  // differ there; otherwise 0.
+  unsigned char third() const { return third_; }
 
  private:
   std::string_view keywords_[3];
-  unsigned char letters_[3] = {};
+  unsigned char firsts_[3] = {};
+  unsigned char third_ = 0;
   int count_ = 0;
 };
 

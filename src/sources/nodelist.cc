@@ -148,8 +148,8 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   // The lines that count outside the selected zone, and outside the
   // selected net; every other line is passed over in bulk there.
   const LineStarts outsideZone({"zone"});
-  const LineStarts inZone = zoneMode ? LineStarts({"host", "region", "zone"})
-                                     : LineStarts({"host", "region"});
+  const LineStarts inZone = zoneMode ? LineStarts({"host", "region", "zone"}, {"hub", "hold"})
+                                     : LineStarts({"host", "region"}, {"hub", "hold"});
   std::string_view line;
   for (;;) {
     if (state == ScanState::kOutsideZone || state == ScanState::kInZone) {

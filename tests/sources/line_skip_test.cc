@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -10,7 +11,7 @@ namespace weave {
 namespace {
 
 TEST(LineStartsTest, MatchesTheKeywordInEitherCaseOrWhenTheDataEndsFirst) {
-  const LineStarts starts({"host", "region", "zone"});
+  const LineStarts starts({"region", "host", "zone"}, {"hub", "hold"});
   struct Case {
     const char* piece;
     std::size_t available;  // bytes of the piece the data holds
@@ -79,16 +80,23 @@ std::string MadeUpText(std::mt19937& random, std::size_t size) {
 }
 
 TEST(PassOverPiecesTest, PassesExactlyThePiecesThatThePlainWayPasses) {
-  const LineStarts sets[] = {LineStarts({"zone"}), LineStarts({"host", "region"}),
-                             LineStarts({"host", "region", "zone"})};
+  const LineStarts sets[] = {LineStarts({"zone"}),
+                             LineStarts({"host", "region"}),
+                             LineStarts({"region", "host"}, {"hub", "hold"}),
+                             LineStarts({"host", "region", "zone"}, {"hub", "hold"})};
   std::mt19937 random(20261222);
   for (int round = 0; round < 400; ++round) {
-    const std::string text = MadeUpText(random, 1 + random() % 40000);
+    const std::string made = MadeUpText(random, 1 + random() % 40000);
+    // In a buffer of its exact size, so that a sanitizer sees any read past
+    // the end.
+    std::unique_ptr<char[]> bytes(new char[made.size()]);
+    std::memcpy(bytes.get(), made.data(), made.size());
+    const std::string_view text(bytes.get(), made.size());
     for (const LineStarts& starts : sets) {
       // From the start and from wherever the pass stops, as a scan reads on.
       std::size_t offset = 0;
       while (offset < text.size()) {
-        std::string_view rest = std::string_view(text).substr(offset);
+        std::string_view rest = text.substr(offset);
         std::size_t expectedPieces = 0;
         std::size_t pieces = 0;
         const std::size_t expected = PassPieceByPiece(rest, starts, 999, expectedPieces);
