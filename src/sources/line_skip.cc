@@ -2,13 +2,12 @@
 
 #include <cassert>
 #include <cstring>
-#include <utility>
 
 #include "driver/text.h"
 
 // Most of a nodelist is passed over in blocks: one pass over a block counts
-// its newlines and tells whether any of them is followed by a keyword's
-// first letter, with no call per line. Compilers turn that pass into vector
+// its newlines and tells whether any of them begins a line that may be a
+// keyword's (by one of its letters), with no call per line. Compilers turn that pass into vector
 // code; on x86 a second copy of it is built for AVX2 and chosen at run time.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define WEAVE_BLOCKS_FOR_AVX2 1
@@ -28,28 +27,26 @@ namespace {
 constexpr std::size_t kBlock = 256;
 
 // Counts the newlines of the kBlock bytes at `p` (modulo 256) and tells
-// whether one of them is followed by the first letter of one of the K
-// keywords, in either case, and, with kThird, the first keyword's also by
-// its third letter (Host, Hold and Hub differ there); reads up to p[kBlock +
-// 2] too.
-template <int K, bool kThird>
+// whether one of them is followed by a line with one of the K letters, in
+// either case, at the starts' letter position; reads up to p[kBlock + 2]
+// too.
+template <int K>
 WEAVE_INLINE bool ScanBlock(const LineStarts& starts, const unsigned char* p,
                             unsigned& newlines) {
-  const unsigned char* firsts = starts.firsts();
-  const unsigned char a = firsts[0];
-  const unsigned char b = firsts[K > 1 ? 1 : 0];
-  const unsigned char c = firsts[K > 2 ? 2 : 0];
-  const unsigned char a3 = starts.third();
+  const unsigned char* letters = starts.letters();
+  const unsigned char a = letters[0];
+  const unsigned char b = letters[K > 1 ? 1 : 0];
+  const unsigned char c = letters[K > 2 ? 2 : 0];
+  const unsigned char* at = p + 1 + starts.position();
   unsigned char count = 0;
   unsigned char candidate = 0;
   for (std::size_t i = 0; i < kBlock; ++i) {
     const unsigned char newline = p[i] == '\n';
     // Or-ing 0x20 folds exactly the two cases of a letter onto one byte.
-    const unsigned char first = p[i + 1] | 0x20;
-    unsigned char wanted = first == a;
-    if constexpr (kThird) wanted &= (p[i + 3] | 0x20) == a3;
-    if constexpr (K > 1) wanted |= first == b;
-    if constexpr (K > 2) wanted |= first == c;
+    const unsigned char letter = at[i] | 0x20;
+    unsigned char wanted = letter == a;
+    if constexpr (K > 1) wanted |= letter == b;
+    if constexpr (K > 2) wanted |= letter == c;
     count += newline;
     candidate |= newline & wanted;
   }
@@ -61,7 +58,7 @@ WEAVE_INLINE bool ScanBlock(const LineStarts& starts, const unsigned char* p,
 // Returns where it stopped, a piece start: a wanted line, or where blocks no
 // longer tell (near the end of the data, or in a long line), with the pieces
 // before it added to `pieces`. Returns `p` when not one block could be used.
-template <int K, bool kThird>
+template <int K>
 WEAVE_INLINE const unsigned char* PassBlocksBody(const unsigned char* p,
                                                  const unsigned char* end,
                                                  const LineStarts& starts,
@@ -69,7 +66,7 @@ WEAVE_INLINE const unsigned char* PassBlocksBody(const unsigned char* p,
   const unsigned char* q = p;
   while (static_cast<std::size_t>(end - q) > kBlock + 2) {
     unsigned newlines;
-    const bool candidate = ScanBlock<K, kThird>(starts, q, newlines);
+    const bool candidate = ScanBlock<K>(starts, q, newlines);
     if (newlines == 0) break;
     if (candidate) {
       // The letters matched: look at this block's lines one by one.
@@ -99,39 +96,34 @@ WEAVE_INLINE const unsigned char* PassBlocksBody(const unsigned char* p,
 using PassBlocksFunction = const unsigned char* (*)(const unsigned char*, const unsigned char*,
                                                     const LineStarts&, std::size_t&);
 
-template <int K, bool kThird>
+template <int K>
 const unsigned char* PassBlocks(const unsigned char* p, const unsigned char* end,
                                 const LineStarts& starts, std::size_t& pieces) {
-  return PassBlocksBody<K, kThird>(p, end, starts, pieces);
+  return PassBlocksBody<K>(p, end, starts, pieces);
 }
 
 #ifdef WEAVE_BLOCKS_FOR_AVX2
-template <int K, bool kThird>
+template <int K>
 [[gnu::target("avx2")]] const unsigned char* PassBlocksAvx2(const unsigned char* p,
                                                            const unsigned char* end,
                                                            const LineStarts& starts,
                                                            std::size_t& pieces) {
-  return PassBlocksBody<K, kThird>(p, end, starts, pieces);
+  return PassBlocksBody<K>(p, end, starts, pieces);
 }
 #endif
 
-template <bool kThird>
-PassBlocksFunction ChooseFor(int keywords) {
+PassBlocksFunction ChoosePassBlocks(int keywords) {
 #ifdef WEAVE_BLOCKS_FOR_AVX2
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
-    if (keywords == 1) return PassBlocksAvx2<1, kThird>;
-    if (keywords == 2) return PassBlocksAvx2<2, kThird>;
-    return PassBlocksAvx2<3, kThird>;
+    if (keywords == 1) return PassBlocksAvx2<1>;
+    if (keywords == 2) return PassBlocksAvx2<2>;
+    return PassBlocksAvx2<3>;
   }
 #endif
-  if (keywords == 1) return PassBlocks<1, kThird>;
-  if (keywords == 2) return PassBlocks<2, kThird>;
-  return PassBlocks<3, kThird>;
-}
-
-PassBlocksFunction ChoosePassBlocks(const LineStarts& starts) {
-  return starts.third() != 0 ? ChooseFor<true>(starts.count()) : ChooseFor<false>(starts.count());
+  if (keywords == 1) return PassBlocks<1>;
+  if (keywords == 2) return PassBlocks<2>;
+  return PassBlocks<3>;
 }
 
 }  // namespace
@@ -142,22 +134,23 @@ LineStarts::LineStarts(std::initializer_list<std::string_view> keywords,
     assert(count_ < 3 && !keyword.empty());
     keywords_[count_++] = keyword;
   }
-  // The keyword that look-alikes begin like goes first and has its third
-  // letter checked too, when they differ there.
-  for (int k = 0; k < count_ && third_ == 0; ++k) {
+  // Where look-alikes begin like a keyword, the third letters tell the
+  // lines apart (Host, Hub and Hold), when they differ and every keyword
+  // has one; otherwise the first letters do.
+  bool shared = false, thirdsDiffer = true;
+  for (int k = 0; k < count_; ++k) {
     std::string_view keyword = keywords_[k];
-    bool shared = false, differs = keyword.size() >= 3;
+    if (keyword.size() < 3) thirdsDiffer = false;
     for (std::string_view other : lookAlikes) {
       if (other.empty() || other[0] != keyword[0]) continue;
       shared = true;
-      if (other.size() >= 3 && other[2] == keyword[2]) differs = false;
-    }
-    if (shared && differs) {
-      std::swap(keywords_[0], keywords_[k]);
-      third_ = static_cast<unsigned char>(keywords_[0][2]);
+      if (other.size() >= 3 && keyword.size() >= 3 && other[2] == keyword[2]) thirdsDiffer = false;
     }
   }
-  for (int k = 0; k < count_; ++k) firsts_[k] = static_cast<unsigned char>(keywords_[k][0]);
+  position_ = shared && thirdsDiffer ? 2 : 0;
+  for (int k = 0; k < count_; ++k) {
+    letters_[k] = static_cast<unsigned char>(keywords_[k][position_]);
+  }
 }
 
 bool LineStarts::Matches(const char* piece, const char* end) const {
@@ -181,7 +174,7 @@ std::size_t PassOverPieces(std::string_view data, const LineStarts& starts,
   const auto* const end = begin + data.size();
   const char* const endText = data.data() + data.size();
   const bool blocks = starts.count() > 0 && pieceLength >= 2 * kBlock;
-  const PassBlocksFunction passBlocks = blocks ? ChoosePassBlocks(starts) : nullptr;
+  const PassBlocksFunction passBlocks = blocks ? ChoosePassBlocks(starts.count()) : nullptr;
   const unsigned char* p = begin;
   std::size_t count = 0;
   while (p != end && !starts.Matches(reinterpret_cast<const char*>(p), endText)) {

@@ -24,16 +24,15 @@ class LineStarts {
   bool Matches(const char* piece, const char* end) const;
 
   int count() const { return count_; }
-  // The keywords' first letters.
-  const unsigned char* firsts() const { return firsts_; }
-  // The first keyword's third letter, when look-alikes begin like it and
-  // differ there; otherwise 0.
-  unsigned char third() const { return third_; }
+  // What a pass in blocks looks for: the keywords' letters at `position`
+  // (0 or 2) of a line, lower case.
+  const unsigned char* letters() const { return letters_; }
+  std::size_t position() const { return position_; }
 
  private:
   std::string_view keywords_[3];
-  unsigned char firsts_[3] = {};
-  unsigned char third_ = 0;
+  unsigned char letters_[3] = {};
+  std::size_t position_ = 0;
   int count_ = 0;
 };
 
