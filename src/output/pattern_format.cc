@@ -6,25 +6,36 @@ namespace weave {
 
 namespace {
 
-// The decimal digits of `value`, without a temporary string per field.
-void AppendNumber(std::string& line, std::uint16_t value) {
-  char digits[5];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value = static_cast<std::uint16_t>(value / 10);
-  } while (value != 0);
-  line.append(p, static_cast<std::size_t>(end - p));
-}
-
-void AppendField(std::string& line, std::uint16_t value, const char* wildcard) {
-  if (value == kWildcard) {
-    line += wildcard;
-  } else {
-    AppendNumber(line, value);
+// The text of one address is put together here and appended to the line in
+// one step: at most 20 characters (" 65535:65535/65535.*").
+class PatternText {
+ public:
+  void Add(char c) { text_[length_++] = c; }
+  void Add(const char* text) {
+    while (*text != '\0') text_[length_++] = *text++;
   }
-}
+  void AddNumber(std::uint16_t value) {
+    char digits[5];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value = static_cast<std::uint16_t>(value / 10);
+    } while (value != 0);
+    while (count > 0) text_[length_++] = digits[--count];
+  }
+  void AddField(std::uint16_t value, const char* wildcard) {
+    if (value == kWildcard) {
+      Add(wildcard);
+    } else {
+      AddNumber(value);
+    }
+  }
+  void AppendTo(std::string& line) const { line.append(text_, length_); }
+
+ private:
+  char text_[32];
+  std::size_t length_ = 0;
+};
 
 }  // namespace
 
@@ -35,24 +46,26 @@ std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
     return static_cast<std::uint16_t>(line.size());
   }
   const char* wildcard = settings.starWildcards ? "*" : "All";
-  line += ' ';
+  PatternText text;
+  text.Add(' ');
   if (address.zone == kWildcard && address.net == kWildcard) {
-    line += settings.starWildcards ? "*:*/*" : "World";
+    text.Add(settings.starWildcards ? "*:*/*" : "World");
   } else {
     const NodeAddress& current = run.currentAddress;
     bool full = form == Form::kHead || settings.fullAddresses;
     if (full || address.zone != current.zone) {
-      AppendNumber(line, address.zone);
-      line += ':';
+      text.AddNumber(address.zone);
+      text.Add(':');
     }
     if (full || address.net != current.net || address.node == kWildcard) {
-      AppendField(line, address.net, wildcard);
-      if (!settings.slashBeforeNode) line += '/';
+      text.AddField(address.net, wildcard);
+      if (!settings.slashBeforeNode) text.Add('/');
     }
-    if (settings.slashBeforeNode) line += '/';
-    AppendField(line, address.node, wildcard);
+    if (settings.slashBeforeNode) text.Add('/');
+    text.AddField(address.node, wildcard);
   }
-  if (settings.pointWildcard && form == Form::kList) line += ".*";
+  if (settings.pointWildcard && form == Form::kList) text.Add(".*");
+  text.AppendTo(line);
   run.currentAddress =
       settings.relativeToMain ? run.ownAddresses.Main() : address;
   return static_cast<std::uint16_t>(line.size());

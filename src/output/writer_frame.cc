@@ -70,10 +70,9 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   // Read only: the lists of RoutedVia stay built for the whole walk.
   const RouteTable& routes = run.routes;
-  // The items routed via `parent`, in table order. The list is asked for
-  // anew at each step, so it is never held across a change of the table.
-  for (std::size_t k = 0; k < routes.RoutedVia(parent).size(); ++k) {
-    const std::uint16_t i = routes.RoutedVia(parent)[k];
+  // The items routed via `parent`, in table order. Nothing in the walk
+  // changes the table, so the list stays as it is throughout.
+  for (const std::uint16_t i : routes.RoutedVia(parent)) {
     const RouteItem& item = routes[i];
     if (IsLinkItem(run, i) || run.ownAddresses.IsOwnAddress(item.target)) continue;
     if (parent == kNoItem ? item.viaOnly == 0 : i == parent) continue;

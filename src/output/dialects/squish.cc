@@ -21,10 +21,10 @@ constexpr FlavourRow kSquishSendBlock[] = {
 
 void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
   std::string& prefix = run.linePrefix;
-  prefix = "Route ";
+  prefix.assign("Route ", 6);
   prefix += PickFlavourWord(link, kFlavourWords);
-  prefix += (link.flags & LinkFlags::kFiles) ? " file" : "     ";
-  prefix += (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ";
+  prefix.append((link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
+  prefix.append((link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
   AppendPattern(run, link.address, prefix, Form::kHead);
   prefix += ' ';
 }
