@@ -5,14 +5,14 @@
 namespace weave {
 
 LineReader::LineReader(InputFile& file, std::size_t bufferSize)
-    : file_(file), buffer_(bufferSize) {}
+    : file_(file), buffer_(new char[bufferSize]), bufferSize_(bufferSize) {}
 
 ReadStatus LineReader::NextFromFile(std::size_t maxLength, std::string_view& piece) {
   if (failed_) return ReadStatus::kError;
   for (;;) {
     std::size_t available = end_ - begin_;
     std::size_t span = available < maxLength ? available : maxLength;
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     if (const void* newline = std::memchr(start, '\n', span)) {
       std::size_t length =
           static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
@@ -27,11 +27,11 @@ ReadStatus LineReader::NextFromFile(std::size_t maxLength, std::string_view& pie
     }
     if (atEnd_) return ReadStatus::kEnd;
     if (begin_ > 0) {
-      std::memmove(buffer_.data(), start, available);
+      std::memmove(buffer_.get(), start, available);
       begin_ = 0;
       end_ = available;
     }
-    long n = file_.Read(buffer_.data() + end_, buffer_.size() - end_);
+    long n = file_.Read(buffer_.get() + end_, bufferSize_ - end_);
     if (n < 0) {
       failed_ = true;
       return ReadStatus::kError;

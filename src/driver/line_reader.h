@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
 
@@ -28,7 +28,7 @@ class LineReader {
     // Most lines end inside what the buffer holds: found here, inline.
     std::size_t available = end_ - begin_;
     std::size_t span = available < maxLength ? available : maxLength;
-    const char* start = buffer_.data() + begin_;
+    const char* start = buffer_.get() + begin_;
     const void* newline = failed_ ? nullptr : std::memchr(start, '\n', span);
     if (newline == nullptr) return NextFromFile(maxLength, piece);
     std::size_t length =
@@ -47,7 +47,7 @@ class LineReader {
   // must end where a piece ends.
   std::string_view Held() const {
     if (failed_) return std::string_view();
-    return std::string_view(buffer_.data() + begin_, end_ - begin_);
+    return std::string_view(buffer_.get() + begin_, end_ - begin_);
   }
   void Skip(std::size_t length) { begin_ += length; }
 
@@ -59,7 +59,9 @@ class LineReader {
   ReadStatus NextFromFile(std::size_t maxLength, std::string_view& piece);
 
   InputFile& file_;
-  std::vector<char> buffer_;
+  // Not cleared: only bytes read into it are ever looked at.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool atEnd_ = false;

@@ -46,4 +46,15 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
+std::string FillIn(std::string_view format, std::string_view text) {
+  std::size_t at = format.find("%s");
+  if (at == std::string_view::npos) return std::string(format);
+  std::string filled;
+  filled.reserve(format.size() - 2 + text.size());
+  filled.append(format.substr(0, at));
+  filled.append(text);
+  filled.append(format.substr(at + 2));
+  return filled;
+}
+
 }  // namespace weave

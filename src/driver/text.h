@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace weave {
 
@@ -38,6 +39,11 @@ bool BeginsWithFolded(const char* text, const char* word, std::size_t length);
 std::uint32_t ReadNumberLikeAtoi(const char* text);
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// `format`, a message with one "%s" and no other conversion, with `text` in
+// its place: what Format writes, without a formatted print (some messages
+// come by the thousand).
+std::string FillIn(std::string_view format, std::string_view text);
 std::string FormatV(const char* format, va_list args);
 
 }  // namespace weave

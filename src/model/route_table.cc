@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "driver/messages.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
 #include "output/pattern_format.h"
@@ -160,8 +161,7 @@ void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) 
   RouteItem& item = run.routes[index];
   if (item.via != kNoItem && item.via != viaIndex) {
     // A rule file can re-route thousands of targets.
-    run.console.WriteProgress(
-        Format("\nRe-routing for %s.", AddressText(run, target).c_str()));
+    run.console.WriteProgress(FillIn(kMsgReRouting, AddressText(run, target)));
   }
   item.via = viaIndex;
   item.viaOnly = 0;
