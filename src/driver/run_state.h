@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "driver/console.h"
 #include "driver/splice.h"
@@ -72,6 +73,10 @@ struct RunState {
   std::string linePrefix;
   // The T-mail link that a wrapped line must end with; zone 0 when none.
   NodeAddress pendingVia;
+  // While the routing section is written: for each route item, bit l set
+  // when the walk below it lists anything at section level l, so that a
+  // walk that would list nothing is passed over. Empty otherwise.
+  std::vector<std::uint8_t> walkLevels;
   char commentChar = ';';
 };
 

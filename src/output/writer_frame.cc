@@ -67,9 +67,63 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
   if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
 }
 
+namespace {
+
+// The walk lists the items routed via `parent` but links, own addresses and
+// `parent` itself, each followed by what lies below it.
+bool Listed(const RunState& run, std::uint16_t parent, std::uint16_t i) {
+  return i != parent && !IsLinkItem(run, i) &&
+         !run.ownAddresses.IsOwnAddress(run.routes[i].target);
+}
+
+}  // namespace
+
+void PrepareWalkLevels(RunState& run) {
+  const RouteTable& routes = run.routes;
+  const std::size_t n = routes.count();
+  std::vector<std::uint8_t>& levels = run.walkLevels;
+  // Items out of reach of the roots keep every bit: never passed over.
+  levels.assign(n, 0xFF);
+  // Parents before children, from the roots down; then the other way up,
+  // so that each item gathers its children's levels after they are known.
+  std::vector<std::uint16_t> order;
+  order.reserve(n);
+  std::vector<bool> seen(n, false);
+  for (std::uint16_t root : routes.RoutedVia(kNoItem)) {
+    seen[root] = true;
+    order.push_back(root);
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    for (std::uint16_t child : routes.RoutedVia(order[k])) {
+      if (seen[child]) continue;
+      seen[child] = true;
+      order.push_back(child);
+    }
+  }
+  for (std::size_t k = order.size(); k-- > 0;) {
+    const std::uint16_t parent = order[k];
+    std::uint8_t below = 0;
+    for (std::uint16_t i : routes.RoutedVia(parent)) {
+      if (!Listed(run, parent, i)) continue;
+      below |= static_cast<std::uint8_t>((1u << WildcardCount(routes[i].target)) | levels[i]);
+    }
+    levels[parent] = below;
+  }
+}
+
+void EndWalkLevels(RunState& run) { run.walkLevels.clear(); }
+
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   // Read only: the lists of RoutedVia stay built for the whole walk.
   const RouteTable& routes = run.routes;
+  // Below an item that has nothing at this level, the walk would append
+  // nothing and, the line being short of the wrap column, write nothing.
+  if (form == Form::kList && parent != kNoItem && !run.format.unroutedListing &&
+      parent < run.walkLevels.size() && run.sectionLevel < 8 &&
+      (run.walkLevels[parent] & (1u << run.sectionLevel)) == 0 &&
+      run.lineBuffer.size() < kWrapColumn) {
+    return;
+  }
   // The items routed via `parent`, in table order. Nothing in the walk
   // changes the table, so the list stays as it is throughout.
   for (const std::uint16_t i : routes.RoutedVia(parent)) {

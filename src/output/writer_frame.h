@@ -58,6 +58,11 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
 // restarting the line from LinePrefix as it fills.
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form);
 
+// Works out WalkLevels from the tables as they stand; they must not change
+// until EndWalkLevels.
+void PrepareWalkLevels(RunState& run);
+void EndWalkLevels(RunState& run);
+
 // The link line of most dialects: LinePrefix as the caller built it, then,
 // if `listSelf`, the link's own address in list form, then the walk below
 // the link's item; written only when something was added.

@@ -4,6 +4,7 @@
 
 #include "driver/run_state.h"
 #include "driver/text.h"
+#include "output/writer_frame.h"
 
 namespace weave {
 
@@ -36,7 +37,9 @@ const Dialect* MatchDialect(const char* argument) {
 void WriteDialect(RunState& run) {
   for (const Dialect& dialect : kDialects) {
     if (dialect.kind == run.routeKind) {
+      PrepareWalkLevels(run);
       dialect.write(run);
+      EndWalkLevels(run);
       return;
     }
   }
