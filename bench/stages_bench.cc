@@ -129,11 +129,11 @@ void BM_NodelistRead(benchmark::State& state, bool splitLines) {
     std::unique_ptr<InputFile> file = HostFileSystem().OpenRead("nodelist/nodelist.352");
     std::size_t lines = 0;
     if (splitLines) {
-      LineReader reader(*file, 32768);
+      LineReader reader(*file, 65536);
       std::string_view line;
       while (reader.Next(999, line) == ReadStatus::kPiece) ++lines;
     } else {
-      std::vector<char> buffer(32768);
+      std::vector<char> buffer(65536);
       while (file->Read(buffer.data(), buffer.size()) > 0) ++lines;
     }
     benchmark::DoNotOptimize(lines);

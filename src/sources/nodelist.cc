@@ -16,7 +16,9 @@ namespace weave {
 
 namespace {
 
-constexpr std::size_t kNodelistBufferSize = 32768;
+// Twice the 32 KiB of old: a scan of a large nodelist then makes half the
+// reads, each system call costing as much as copying kilobytes.
+constexpr std::size_t kNodelistBufferSize = 65536;
 constexpr std::size_t kNodelistPieceLength = 999;
 
 enum class ScanState { kOutsideZone, kInZone, kInNet, kInHubGroup };
