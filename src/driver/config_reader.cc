@@ -81,8 +81,8 @@ constexpr Keyword kKeywordTable[] = {
     {"RouteEnd",      1, HandleRouteEnd},
 };
 
-bool KeywordIs(const char* word, std::size_t length, const char* name) {
-  return std::strlen(name) == length && BeginsWithFolded(word, name, length);
+bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
+  return name.size() == length && BeginsWithFolded(word, name.data(), length);
 }
 
 // Handles one line of the file in `pass`; false when its handler failed.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace weave {
 
@@ -16,7 +17,7 @@ struct RunState;
 using KeywordHandler = bool (*)(RunState& run, const char* argument);
 
 struct Keyword {
-  const char* name;
+  std::string_view name;
   std::uint16_t pass;
   KeywordHandler handler;
 };

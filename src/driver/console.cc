@@ -45,7 +45,12 @@ void Console::WriteProgress(std::string_view text) {
     return;
   }
   pending_.append(text);
-  if (std::chrono::steady_clock::now() - lastWrite_ >= kProgressInterval) Flush();
+  // Reading the clock costs more than holding a mark: it is looked at for
+  // every kProgressCheck-th piece only.
+  if (++progressPieces_ % kProgressCheck == 0 &&
+      std::chrono::steady_clock::now() - lastWrite_ >= kProgressInterval) {
+    Flush();
+  }
 }
 
 void Console::Print(const char* format, ...) {

@@ -26,8 +26,9 @@ class Console {
 
   // Text that comes in floods (the nodelist spinner, re-routing notices):
   // the same bytes in the same place, but written at most every
-  // kProgressInterval or with the next Write, so that a flood does not make
-  // one system call per mark or line.
+  // kProgressInterval (checked every kProgressCheck pieces) or with the
+  // next Write, so that a flood does not make one system call per mark or
+  // line.
   void WriteProgress(std::string_view text);
 
   // Writes out what is held back.
@@ -35,11 +36,13 @@ class Console {
 
  private:
   static constexpr std::chrono::milliseconds kProgressInterval{40};
+  static constexpr unsigned kProgressCheck = 16;
 
   bool capturing_ = false;
   std::string captured_;
   std::string pending_;
   std::chrono::steady_clock::time_point lastWrite_{};
+  unsigned progressPieces_ = 0;
 };
 
 }  // namespace weave
