@@ -62,6 +62,7 @@ template <int K>
 WEAVE_INLINE const unsigned char* PassBlocksBody(const unsigned char* p,
                                                  const unsigned char* end,
                                                  const LineStarts& starts,
+                                                 std::size_t pieceLength,
                                                  std::size_t& pieces) {
   const unsigned char* q = p;
   while (static_cast<std::size_t>(end - q) > kBlock + 2) {
@@ -76,8 +77,8 @@ WEAVE_INLINE const unsigned char* PassBlocksBody(const unsigned char* p,
       while (const void* newline = std::memchr(r, '\n', static_cast<std::size_t>(blockEnd - r))) {
         r = static_cast<const unsigned char*>(newline) + 1;
         ++seen;
-        if (starts.Matches(reinterpret_cast<const char*>(r),
-                           reinterpret_cast<const char*>(end))) {
+        if (starts.StopsAt(reinterpret_cast<const char*>(r),
+                           reinterpret_cast<const char*>(end), pieceLength)) {
           pieces += seen;
           return r;
         }
@@ -94,12 +95,14 @@ WEAVE_INLINE const unsigned char* PassBlocksBody(const unsigned char* p,
 }
 
 using PassBlocksFunction = const unsigned char* (*)(const unsigned char*, const unsigned char*,
-                                                    const LineStarts&, std::size_t&);
+                                                    const LineStarts&, std::size_t,
+                                                    std::size_t&);
 
 template <int K>
 const unsigned char* PassBlocks(const unsigned char* p, const unsigned char* end,
-                                const LineStarts& starts, std::size_t& pieces) {
-  return PassBlocksBody<K>(p, end, starts, pieces);
+                                const LineStarts& starts, std::size_t pieceLength,
+                                std::size_t& pieces) {
+  return PassBlocksBody<K>(p, end, starts, pieceLength, pieces);
 }
 
 #ifdef WEAVE_BLOCKS_FOR_AVX2
@@ -107,8 +110,9 @@ template <int K>
 [[gnu::target("avx2")]] const unsigned char* PassBlocksAvx2(const unsigned char* p,
                                                            const unsigned char* end,
                                                            const LineStarts& starts,
+                                                           std::size_t pieceLength,
                                                            std::size_t& pieces) {
-  return PassBlocksBody<K>(p, end, starts, pieces);
+  return PassBlocksBody<K>(p, end, starts, pieceLength, pieces);
 }
 #endif
 
@@ -153,19 +157,61 @@ LineStarts::LineStarts(std::initializer_list<std::string_view> keywords,
   }
 }
 
-bool LineStarts::Matches(const char* piece, const char* end) const {
-  if (piece >= end) return true;
+void LineStarts::RequireNumber(std::string_view keyword, std::size_t offset,
+                               std::uint16_t number) {
+  for (int k = 0; k < count_; ++k) {
+    if (keywords_[k] != keyword) continue;
+    numbered_[k] = true;
+    numberAt_[k] = offset;
+    number_[k] = number;
+  }
+}
+
+int LineStarts::MatchingKeyword(const char* piece, const char* end) const {
+  if (piece >= end) return -2;
   const char first = FoldCase(*piece);
   for (int k = 0; k < count_; ++k) {
     std::string_view keyword = keywords_[k];
     if (first != keyword[0]) continue;
     for (std::size_t i = 1; i < keyword.size(); ++i) {
-      if (piece + i >= end) return true;
-      if (FoldCase(piece[i]) != keyword[i]) return false;
+      if (piece + i >= end) return -2;
+      if (FoldCase(piece[i]) != keyword[i]) return -1;
     }
-    return true;
+    return k;
   }
-  return false;
+  return -1;
+}
+
+bool LineStarts::Matches(const char* piece, const char* end) const {
+  return MatchingKeyword(piece, end) != -1;
+}
+
+bool LineStarts::StopsAt(const char* piece, const char* end, std::size_t pieceLength) const {
+  const int k = MatchingKeyword(piece, end);
+  if (k == -1) return false;
+  if (k == -2 || !numbered_[k]) return true;
+  std::size_t span = static_cast<std::size_t>(end - piece);
+  if (span > pieceLength) span = pieceLength;
+  const void* newline = std::memchr(piece, '\n', span);
+  if (newline == nullptr) return true;
+  const std::size_t length =
+      static_cast<std::size_t>(static_cast<const char*>(newline) - piece) + 1;
+  return NumberAtColumn(std::string_view(piece, length), numberAt_[k]) == number_[k];
+}
+
+std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset) {
+  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) {
+    return 0;
+  }
+  std::size_t p = offset;
+  while (p < line.size() && IsSpace(line[p])) ++p;
+  bool negative = false;
+  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
+  std::uint32_t value = 0;
+  for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) {
+    value = value * 10u + static_cast<std::uint32_t>(line[p] - '0');
+  }
+  return static_cast<std::uint16_t>(negative ? 0u - value : value);
 }
 
 std::size_t PassOverPieces(std::string_view data, const LineStarts& starts,
@@ -177,9 +223,9 @@ std::size_t PassOverPieces(std::string_view data, const LineStarts& starts,
   const PassBlocksFunction passBlocks = blocks ? ChoosePassBlocks(starts.count()) : nullptr;
   const unsigned char* p = begin;
   std::size_t count = 0;
-  while (p != end && !starts.Matches(reinterpret_cast<const char*>(p), endText)) {
+  while (p != end && !starts.StopsAt(reinterpret_cast<const char*>(p), endText, pieceLength)) {
     if (blocks) {
-      const unsigned char* q = passBlocks(p, end, starts, count);
+      const unsigned char* q = passBlocks(p, end, starts, pieceLength, count);
       if (q != p) {
         p = q;
         continue;

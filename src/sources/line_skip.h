@@ -5,6 +5,7 @@
 #define WEAVE_SOURCES_LINE_SKIP_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -19,9 +20,19 @@ class LineStarts {
   explicit LineStarts(std::initializer_list<std::string_view> keywords,
                       std::initializer_list<std::string_view> lookAlikes = {});
 
+  // From now on a line of `keyword` is looked at only when its number, read
+  // from character `offset` on (see NumberAtColumn), is `number`: lines
+  // of other numbers leave the scan as it is.
+  void RequireNumber(std::string_view keyword, std::size_t offset, std::uint16_t number);
+
   // True when the piece at `piece` begins with one of the keywords, or may
   // do so: when the bytes that would tell lie at or past `end`.
   bool Matches(const char* piece, const char* end) const;
+
+  // True when the scan must look at the piece at `piece`: it matches, and
+  // it has the required number or is not (or not known to be) ended by a
+  // newline within `end` and `pieceLength` bytes.
+  bool StopsAt(const char* piece, const char* end, std::size_t pieceLength) const;
 
   int count() const { return count_; }
   // What a pass in blocks looks for: the keywords' letters at `position`
@@ -30,11 +41,23 @@ class LineStarts {
   std::size_t position() const { return position_; }
 
  private:
+  // The keyword the piece at `piece` begins with, -1 for none, -2 when the
+  // data ends before that is known.
+  int MatchingKeyword(const char* piece, const char* end) const;
+
   std::string_view keywords_[3];
+  bool numbered_[3] = {};
+  std::size_t numberAt_[3] = {};
+  std::uint16_t number_[3] = {};
   unsigned char letters_[3] = {};
   std::size_t position_ = 0;
   int count_ = 0;
 };
+
+// The number of a nodelist line read from character `offset` on, like atoi
+// but never past the end of the line, modulo 65536; a line too short to
+// reach it reads 0. The text of a line ends at its first NUL byte, if any.
+std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset);
 
 // `data` begins where a piece of at most `pieceLength` bytes begins (as
 // LineReader cuts them). Returns how many bytes of it are whole pieces,

@@ -32,24 +32,6 @@ struct ClassifiedLine {
   std::size_t offset = 0;
 };
 
-// The number of a nodelist line read from character `offset` on, like atoi
-// but never past the end of the line; a line too short to reach it reads 0.
-// The text of a line ends at its first NUL byte, if any.
-std::uint16_t NumberAt(std::string_view line, std::size_t offset) {
-  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) {
-    return 0;
-  }
-  std::size_t p = offset;
-  while (p < line.size() && IsSpace(line[p])) ++p;
-  bool negative = false;
-  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
-  std::uint32_t value = 0;
-  for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) {
-    value = value * 10u + static_cast<std::uint32_t>(line[p] - '0');
-  }
-  return static_cast<std::uint16_t>(negative ? 0u - value : value);
-}
-
 // True when `line` begins with the lower-case `prefix`, letter case aside.
 bool BeginsWithKeyword(std::string_view line, const char* prefix, std::size_t length) {
   if (line.size() < length) return false;
@@ -59,22 +41,24 @@ bool BeginsWithKeyword(std::string_view line, const char* prefix, std::size_t le
   return true;
 }
 
+struct Rule {
+  const char* prefix;
+  std::size_t length;
+  LineKind kind;
+  std::size_t offset;
+};
+
+// Region lines end the selected net like host lines: a region's
+// independent nodes are no nodes of the net scanned before it.
+constexpr Rule kZone = {"zone", 4, LineKind::kZone, 5};
+constexpr Rule kHost = {"host", 4, LineKind::kHost, 5};
+constexpr Rule kRegion = {"region", 6, LineKind::kHost, 7};
+constexpr Rule kHub = {"hub", 3, LineKind::kHub, 4};
+constexpr Rule kPvt = {"pvt", 3, LineKind::kNode, 4};
+constexpr Rule kHold = {"hold", 4, LineKind::kNode, 5};
+constexpr Rule kDown = {"down", 4, LineKind::kNode, 5};
+
 ClassifiedLine Classify(std::string_view line, bool zoneMode) {
-  struct Rule {
-    const char* prefix;
-    std::size_t length;
-    LineKind kind;
-    std::size_t offset;
-  };
-  // Region lines end the selected net like host lines: a region's
-  // independent nodes are no nodes of the net scanned before it.
-  static constexpr Rule kZone = {"zone", 4, LineKind::kZone, 5};
-  static constexpr Rule kHost = {"host", 4, LineKind::kHost, 5};
-  static constexpr Rule kRegion = {"region", 6, LineKind::kHost, 7};
-  static constexpr Rule kHub = {"hub", 3, LineKind::kHub, 4};
-  static constexpr Rule kPvt = {"pvt", 3, LineKind::kNode, 4};
-  static constexpr Rule kHold = {"hold", 4, LineKind::kNode, 5};
-  static constexpr Rule kDown = {"down", 4, LineKind::kNode, 5};
   // No two prefixes begin alike but those that start with "h", so the first
   // letter picks the one or three rules that can match; most lines are
   // node lines with an empty keyword.
@@ -149,9 +133,15 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
   unsigned counter = 0;
   // The lines that count outside the selected zone, and outside the
   // selected net; every other line is passed over in bulk there.
-  const LineStarts outsideZone({"zone"});
-  const LineStarts inZone = zoneMode ? LineStarts({"host", "region", "zone"}, {"hub", "hold"})
-                                     : LineStarts({"host", "region"}, {"hub", "hold"});
+  const LineStarts outsideZone({kZone.prefix});
+  LineStarts inZone = zoneMode ? LineStarts({kHost.prefix, kRegion.prefix, kZone.prefix},
+                                          {kHub.prefix, kHold.prefix})
+                               : LineStarts({kHost.prefix, kRegion.prefix},
+                                          {kHub.prefix, kHold.prefix});
+  // Outside the selected net, a host or region line of another number
+  // leaves the scan where it is.
+  inZone.RequireNumber(kHost.prefix, kHost.offset, net);
+  inZone.RequireNumber(kRegion.prefix, kRegion.offset, net);
   std::string_view line;
   for (;;) {
     if (state == ScanState::kOutsideZone || state == ScanState::kInZone) {
@@ -174,14 +164,14 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
     if (first == ';') continue;
     ClassifiedLine classified = Classify(line, zoneMode);
     if (classified.kind == LineKind::kZone) {
-      state = NumberAt(line, classified.offset) == zone ? ScanState::kInZone
+      state = NumberAtColumn(line, classified.offset) == zone ? ScanState::kInZone
                                                          : ScanState::kOutsideZone;
       continue;
     }
     if (state == ScanState::kOutsideZone) continue;
     switch (classified.kind) {
       case LineKind::kHost:
-        if (NumberAt(line, classified.offset) == net) {
+        if (NumberAtColumn(line, classified.offset) == net) {
           relay = AddVia(run, NodeAddress{zone, net, 0});
           state = ScanState::kInNet;
         } else {
@@ -190,12 +180,12 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
         break;
       case LineKind::kHub:
         if (state == ScanState::kInZone) break;
-        relay = AddVia(run, NodeAddress{zone, net, NumberAt(line, classified.offset)});
+        relay = AddVia(run, NodeAddress{zone, net, NumberAtColumn(line, classified.offset)});
         state = ScanState::kInHubGroup;
         break;
       case LineKind::kNode:
         if (state == ScanState::kInZone) break;
-        RouteVia(run, relay, NodeAddress{zone, net, NumberAt(line, classified.offset)});
+        RouteVia(run, relay, NodeAddress{zone, net, NumberAtColumn(line, classified.offset)});
         break;
       default:
         break;

@@ -37,12 +37,39 @@ TEST(LineStartsTest, MatchesTheKeywordInEitherCaseOrWhenTheDataEndsFirst) {
   EXPECT_TRUE(zoneOnly.Matches(zone.data(), zone.data() + zone.size()));
 }
 
+TEST(LineStartsTest, AKeywordWithARequiredNumberStopsOnlyAtThatNumber) {
+  LineStarts starts({"host", "region", "zone"}, {"hub", "hold"});
+  starts.RequireNumber("host", 5, 5020);
+  starts.RequireNumber("region", 7, 5020);
+  struct Case {
+    std::string piece;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"Host,5020,Net\n", true},   {"Host,5021,Net\n", false},
+      {"HOST, 5020,x\n", true},    {"Host,+5020\n", true},
+      {"Host,70556,x\n", true},    // read modulo 65536
+      {"Host,0\n", false},         {"Host\n", false},  // too short: 0
+      {"Region,5020\n", true},     {"Region,50\n", false},
+      {"Zone,7\n", true},          {"Hub,5020\n", false},
+      {std::string("Host,\0" "5020\n", 11), false},  // the text ends at NUL
+      {"Host,5020", true},         // not ended by a newline: the scan decides
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(starts.StopsAt(c.piece.data(), c.piece.data() + c.piece.size(), 999), c.stops)
+        << c.piece;
+  }
+  // A piece cut at its length is no complete line: the scan decides.
+  const std::string longHost = "Host,5021" + std::string(1200, 'x') + "\n";
+  EXPECT_TRUE(starts.StopsAt(longHost.data(), longHost.data() + longHost.size(), 999));
+}
+
 // The plain way, piece by piece: what the bulk pass must equal.
 std::size_t PassPieceByPiece(std::string_view data, const LineStarts& starts,
                              std::size_t pieceLength, std::size_t& pieces) {
   const char* p = data.data();
   const char* end = p + data.size();
-  while (p != end && !starts.Matches(p, end)) {
+  while (p != end && !starts.StopsAt(p, end, pieceLength)) {
     std::size_t span = std::min<std::size_t>(end - p, pieceLength);
     const void* newline = std::memchr(p, '\n', span);
     if (newline == nullptr) break;
@@ -58,6 +85,7 @@ std::size_t PassPieceByPiece(std::string_view data, const LineStarts& starts,
 std::string MadeUpText(std::mt19937& random, std::size_t size) {
   static const char* const kStarts[] = {
       ",", ",", ",", ",", "Hub,", "Hold,", "Host,", "HOST,", "hoSt,", "Pvt,",
+      "Host,5020,", "Host,5021,", "Region,5020,", "Host,5020", "Zone,2,",
       "Down,", "Region,", "REGION,", "Zone,", "zone,", "Zo,", "H", "R", "Z",
       ";S ", "", "Ho", "Regio"};
   std::string text;
@@ -80,10 +108,14 @@ std::string MadeUpText(std::mt19937& random, std::size_t size) {
 }
 
 TEST(PassOverPiecesTest, PassesExactlyThePiecesThatThePlainWayPasses) {
+  LineStarts numbered({"host", "region", "zone"}, {"hub", "hold"});
+  numbered.RequireNumber("host", 5, 5020);
+  numbered.RequireNumber("region", 7, 5020);
   const LineStarts sets[] = {LineStarts({"zone"}),
                              LineStarts({"host", "region"}),
                              LineStarts({"region", "host"}, {"hub", "hold"}),
-                             LineStarts({"host", "region", "zone"}, {"hub", "hold"})};
+                             LineStarts({"host", "region", "zone"}, {"hub", "hold"}),
+                             numbered};
   std::mt19937 random(20261222);
   for (int round = 0; round < 400; ++round) {
     const std::string made = MadeUpText(random, 1 + random() % 40000);
