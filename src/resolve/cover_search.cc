@@ -135,17 +135,25 @@ void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
 }
 
 const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) const {
-  NodeAddress targets[8];
-  int count = CoveringTargets(address, targets);
+  // A wildcard field is 0xFFFF, above every number, so the covering targets
+  // sort as their wildcard fields count up with the zone the highest bit:
+  // the first one in the index is the first in sorted order.
+  const int wild = (address.zone == kWildcard ? 4 : 0) |
+                   (address.net == kWildcard ? 2 : 0) |
+                   (address.node == kWildcard ? 1 : 0);
   const std::size_t mask = SlotCount() - 1;
   const RouteItem* first = nullptr;
-  for (int k = 0; k < count && !slots_.empty(); ++k) {
-    if (targets[k] == address) continue;
-    for (std::size_t slot = Hash(targets[k]) & mask; slots_[slot] != kFreeSlot;
+  for (int fields = 0; fields < 8 && first == nullptr && !slots_.empty(); ++fields) {
+    if ((fields & wild) != 0) continue;  // the same target as without that field
+    const NodeAddress target{(fields & 4) ? kWildcard : address.zone,
+                             (fields & 2) ? kWildcard : address.net,
+                             (fields & 1) ? kWildcard : address.node};
+    if (target == address) continue;
+    for (std::size_t slot = Hash(target) & mask; slots_[slot] != kFreeSlot;
          slot = (slot + 1) & mask) {
       const RouteItem& entry = patterns_[slots_[slot]];
-      if (!(entry.target == targets[k])) continue;
-      if (first == nullptr || ComparePatterns(entry, *first) < 0) first = &entry;
+      if (!(entry.target == target)) continue;
+      first = &entry;
       break;
     }
   }
