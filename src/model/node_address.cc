@@ -5,11 +5,6 @@
 
 namespace weave {
 
-int WildcardCount(const NodeAddress& address) {
-  return (address.zone == kWildcard) + (address.net == kWildcard) +
-         (address.node == kWildcard);
-}
-
 namespace {
 
 // One component: "All", "*" or decimal digits taken modulo 65536; no digit

@@ -20,7 +20,10 @@ struct NodeAddress {
 inline constexpr NodeAddress kWorld{kWildcard, kWildcard, kWildcard};
 
 // How many of the three fields are wildcards (0 for a node, 3 for the world).
-int WildcardCount(const NodeAddress& address);
+inline int WildcardCount(const NodeAddress& address) {
+  return (address.zone == kWildcard) + (address.net == kWildcard) +
+         (address.node == kWildcard);
+}
 
 // True when at least one field is the wildcard.
 inline bool IsPattern(const NodeAddress& address) {
