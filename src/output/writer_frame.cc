@@ -145,6 +145,14 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   }
 }
 
+bool LinkLineListsAnything(const RunState& run, const LinkRecord& link, bool listSelf) {
+  if (listSelf && WildcardCount(link.address) == run.sectionLevel) return true;
+  const std::uint16_t item = FindRouteItem(run, link.address);
+  if (item == kNoItem) return false;
+  if (item >= run.walkLevels.size() || run.sectionLevel >= 8) return true;
+  return (run.walkLevels[item] & (1u << run.sectionLevel)) != 0;
+}
+
 void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
   if (FillLinkLine(run, link, listSelf)) WriteOutputLine(run, run.lineBuffer);
 }

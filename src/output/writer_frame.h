@@ -63,6 +63,14 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form);
 void PrepareWalkLevels(RunState& run);
 void EndWalkLevels(RunState& run);
 
+// False when the link line of `link` would list nothing at this section
+// level: not the link itself (with `listSelf`), nothing from the walk. Then
+// the dialects whose link lines start from a prefix shorter than the wrap
+// column write nothing for it, and what building the line leaves behind
+// (LinePrefix, LineBuffer, CurrentAddress) is set anew before anything
+// reads it, so they pass it over without building it.
+bool LinkLineListsAnything(const RunState& run, const LinkRecord& link, bool listSelf);
+
 // The link line of most dialects: LinePrefix as the caller built it, then,
 // if `listSelf`, the link's own address in list form, then the walk below
 // the link's item; written only when something was added.

@@ -15,6 +15,7 @@ constexpr FormatSettings kBiPFormat = {1, 1, 1, 0, 0, 0};
 void WriteBiPSection(RunState& run) {
   for (std::uint16_t i = 0; i < run.links.count(); ++i) {
     const LinkRecord& link = run.links[i];
+    if (!LinkLineListsAnything(run, link, true)) continue;
     BuildLinkPrefix(run, link, "Route", kFlavourShortNorm, "  ");
     WriteLinkLine(run, link, true);
     if (link.flags & LinkFlags::kFiles) {

@@ -34,6 +34,7 @@ void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBloc
 namespace {
 
 void WriteSquishRouteLine(RunState& run, const LinkRecord& link) {
+  if (!LinkLineListsAnything(run, link, false)) return;
   BuildSquishRoutePrefix(run, link);
   WriteLinkLine(run, link, false);
 }
