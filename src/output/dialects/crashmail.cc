@@ -51,6 +51,8 @@ void WriteCrashMail(RunState& run) {
     }
     for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
       const RouteItem& item = run.routes[i];
+      // Each section holds the targets of its own wildcard count only.
+      if (WildcardCount(item.target) != run.sectionLevel) continue;
       if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
       // A statement for our own address would send our points' mail away.
       if (run.ownAddresses.IsOwnAddress(item.target)) continue;

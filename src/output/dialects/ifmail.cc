@@ -36,6 +36,8 @@ std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
 
 void WriteIfmailSection(RunState& run) {
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    // Each section holds the targets of its own wildcard count only.
+    if (WildcardCount(run.routes[i].target) != run.sectionLevel) continue;
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) continue;
     run.lineBuffer.assign(1, '.');

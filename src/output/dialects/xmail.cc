@@ -31,6 +31,8 @@ void WriteXmailSection(RunState& run) {
   if (run.sectionLevel != 0) WriteXmailLinks(run);
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
     const RouteItem& item = run.routes[i];
+    // Each section holds the targets of its own wildcard count only.
+    if (WildcardCount(item.target) != run.sectionLevel) continue;
     if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
     // Mail for this node itself is never sent on, whatever rule covers it.
     if (run.ownAddresses.IsOwnAddress(item.target)) continue;
