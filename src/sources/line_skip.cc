@@ -7,8 +7,9 @@
 
 // Most of a nodelist is passed over in blocks: one pass over a block counts
 // its newlines and tells whether any of them begins a line that may be a
-// keyword's (by one of its letters), with no call per line. Compilers turn that pass into vector
-// code; on x86 a second copy of it is built for AVX2 and chosen at run time.
+// keyword's (by one of its letters), with no call per line. Compilers turn
+// that pass into vector code; on x86 a second copy of it is built for AVX2
+// and chosen at run time.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define WEAVE_BLOCKS_FOR_AVX2 1
 #define WEAVE_INLINE [[gnu::always_inline]] inline

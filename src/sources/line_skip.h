@@ -61,9 +61,9 @@ std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset);
 
 // `data` begins where a piece of at most `pieceLength` bytes begins (as
 // LineReader cuts them). Returns how many bytes of it are whole pieces,
-// each ended by a newline, no one of them beginning with one of `starts`;
-// the first piece after them begins with one of `starts` (or may do so), or
-// is not (or not known to be) ended by a newline within `data`. Adds the
+// each ended by a newline, at none of which `starts` stops (StopsAt); the
+// first piece after them is one it stops at, or is not (or not known to be)
+// ended by a newline within `data`. Adds the
 // pieces passed over to `pieces`; the caller reads on from there one piece
 // at a time.
 std::size_t PassOverPieces(std::string_view data, const LineStarts& starts,

@@ -165,7 +165,7 @@ bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
     ClassifiedLine classified = Classify(line, zoneMode);
     if (classified.kind == LineKind::kZone) {
       state = NumberAtColumn(line, classified.offset) == zone ? ScanState::kInZone
-                                                         : ScanState::kOutsideZone;
+                                                               : ScanState::kOutsideZone;
       continue;
     }
     if (state == ScanState::kOutsideZone) continue;
