@@ -16,8 +16,8 @@ namespace weave {
 
 namespace {
 
-// Twice the 32 KiB of old: a scan of a large nodelist then makes half the
-// reads, each system call costing as much as copying kilobytes.
+// A large nodelist is read in half the calls that 32 KiB would take, and
+// each system call costs as much as copying kilobytes.
 constexpr std::size_t kNodelistBufferSize = 65536;
 constexpr std::size_t kNodelistPieceLength = 999;
 
