@@ -11,16 +11,16 @@ namespace weave {
 namespace {
 
 constexpr Dialect kDialects[] = {
-    {"squish", 1, WriteSquish},
-    {"itrack", 2, WriteITrack},
-    {"tmail", kTMailKind, WriteTMail},
-    {"bpack", 4, WriteBPack},
-    {"imbink", 5, WriteImbink},
-    {"xmail", 6, WriteXmail},
-    {"ifmail", 7, WriteIfmail},
-    {"bip", 8, WriteBiP},
-    {"unimail", 9, WriteUnimail},
-    {"crashmail", 10, WriteCrashMail},
+    {"squish", 1, WriteSquish, true},
+    {"itrack", 2, WriteITrack, true},
+    {"tmail", kTMailKind, WriteTMail, true},
+    {"bpack", 4, WriteBPack, true},
+    {"imbink", 5, WriteImbink, true},
+    {"xmail", 6, WriteXmail, false},
+    {"ifmail", 7, WriteIfmail, false},
+    {"bip", 8, WriteBiP, true},
+    {"unimail", 9, WriteUnimail, true},
+    {"crashmail", 10, WriteCrashMail, false},
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ const Dialect* MatchDialect(const char* argument) {
 void WriteDialect(RunState& run) {
   for (const Dialect& dialect : kDialects) {
     if (dialect.kind == run.routeKind) {
-      PrepareWalkLevels(run);
+      if (dialect.walksLinks) PrepareWalkLevels(run);
       dialect.write(run);
       EndWalkLevels(run);
       return;

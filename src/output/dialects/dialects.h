@@ -20,6 +20,9 @@ struct Dialect {
   const char* word;
   std::uint16_t kind;
   DialectWriter write;
+  // Its link lines list what the tree walk below each link finds (the
+  // others go through the route table item by item).
+  bool walksLinks;
 };
 
 inline constexpr std::uint16_t kTMailKind = 3;

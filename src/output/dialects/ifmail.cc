@@ -60,18 +60,21 @@ void WriteIfmailSection(RunState& run) {
 bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
                     bool forced) {
   if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  // Appended in place: no string of its own per host name.
-  const std::size_t start = line.size();
+  // Put together here and appended once: "f65535.n65535.z65535" at most.
+  char text[24];
+  std::size_t length = 0;
   for (auto [letter, value] : {std::pair{'f', address.node}, {'n', address.net},
                                {'z', address.zone}}) {
     if (value == kWildcard) continue;
-    if (line.size() != start) line += '.';
-    line += letter;
-    char digits[8];
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    if (length != 0) text[length++] = '.';
+    text[length++] = letter;
+    length = static_cast<std::size_t>(
+        std::to_chars(text + length, text + sizeof text, value).ptr - text);
   }
+  line.append(text, length);
   // The world is the domain itself.
-  line += line.size() == start ? kDomainSuffix + 1 : kDomainSuffix;
+  const std::string_view suffix(kDomainSuffix);
+  line.append(length == 0 ? suffix.substr(1) : suffix);
   return true;
 }
 
