@@ -181,6 +181,13 @@ void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
   run.linePrefix += gap;
 }
 
+void WriteKeywordLinkLine(RunState& run, const LinkRecord& link, const char* keyword,
+                          FlavourWordTable& table, const char* gap, bool listSelf) {
+  if (!LinkLineListsAnything(run, link, listSelf)) return;
+  BuildLinkPrefix(run, link, keyword, table, gap);
+  WriteLinkLine(run, link, listSelf);
+}
+
 bool FillLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
   run.lineBuffer = run.linePrefix;
   if (listSelf) AppendPattern(run, link.address, run.lineBuffer, Form::kList);

@@ -95,6 +95,12 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows);
 void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
                      FlavourWordTable& table, const char* gap);
 
+// The link line of the dialects whose prefix is BuildLinkPrefix's: passed
+// over when LinkLineListsAnything says it would list nothing, else built
+// and written by WriteLinkLine.
+void WriteKeywordLinkLine(RunState& run, const LinkRecord& link, const char* keyword,
+                          FlavourWordTable& table, const char* gap, bool listSelf);
+
 // Fills LineBuffer as WriteLinkLine does but leaves the last line unwritten,
 // for a dialect that ends it with more; true when anything follows
 // LinePrefix.

@@ -15,12 +15,9 @@ constexpr FormatSettings kBiPFormat = {1, 1, 1, 0, 0, 0};
 void WriteBiPSection(RunState& run) {
   for (std::uint16_t i = 0; i < run.links.count(); ++i) {
     const LinkRecord& link = run.links[i];
-    if (!LinkLineListsAnything(run, link, true)) continue;
-    BuildLinkPrefix(run, link, "Route", kFlavourShortNorm, "  ");
-    WriteLinkLine(run, link, true);
+    WriteKeywordLinkLine(run, link, "Route", kFlavourShortNorm, "  ", true);
     if (link.flags & LinkFlags::kFiles) {
-      BuildLinkPrefix(run, link, "File", kFlavourShortNorm, "  ");
-      WriteLinkLine(run, link, true);
+      WriteKeywordLinkLine(run, link, "File", kFlavourShortNorm, "  ", true);
     }
   }
 }

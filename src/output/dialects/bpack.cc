@@ -20,9 +20,7 @@ constexpr FlavourRow kBPackDirectBlock[] = {
 };
 
 void WriteBPackRouteLine(RunState& run, const LinkRecord& link) {
-  if (!LinkLineListsAnything(run, link, false)) return;
-  BuildLinkPrefix(run, link, "Route ", kFlavourWords, " ");
-  WriteLinkLine(run, link, false);
+  WriteKeywordLinkLine(run, link, "Route ", kFlavourWords, " ", false);
 }
 
 }  // namespace

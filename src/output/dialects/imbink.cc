@@ -17,9 +17,7 @@ constexpr FlavourRow kImbinkLinkLists[] = {
 };
 
 void WriteImbinkStaticLine(RunState& run, const LinkRecord& link) {
-  if (!LinkLineListsAnything(run, link, true)) return;
-  BuildLinkPrefix(run, link, "Static ", kFlavourWords, "  ");
-  WriteLinkLine(run, link, true);
+  WriteKeywordLinkLine(run, link, "Static ", kFlavourWords, "  ", true);
 }
 
 }  // namespace

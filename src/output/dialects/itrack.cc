@@ -12,9 +12,7 @@ namespace {
 constexpr FormatSettings kITrackFormat = {1, 1, 0, 1, 0, 0};
 
 void WriteITrackLinkLine(RunState& run, const LinkRecord& link) {
-  if (!LinkLineListsAnything(run, link, true)) return;
-  BuildLinkPrefix(run, link, "", kFlavourShort, "  ");
-  WriteLinkLine(run, link, true);
+  WriteKeywordLinkLine(run, link, "", kFlavourShort, "  ", true);
 }
 
 }  // namespace

@@ -19,9 +19,7 @@ constexpr FlavourRow kUnimailSendBlock[] = {
 };
 
 void WriteUnimailRouteLine(RunState& run, const LinkRecord& link) {
-  if (!LinkLineListsAnything(run, link, true)) return;
-  BuildLinkPrefix(run, link, "Route", kFlavourWords, "");
-  WriteLinkLine(run, link, true);
+  WriteKeywordLinkLine(run, link, "Route", kFlavourWords, "", true);
 }
 
 }  // namespace
