@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "driver/config_reader.h"
-#include "driver/line_reader.h"
-#include "driver/run_state.h"
 #include "model/link_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "resolve/minimise_tree.h"
 #include "resolve/resolve_routing.h"
+#include "run/line_reader.h"
+#include "run/run_state.h"
+#include "sources/link_lines.h"
 #include "sources/nodelist.h"
 #include "sources/route_rules.h"
 

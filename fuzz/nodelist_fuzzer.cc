@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.h"
 #include "fuzz_support.h"
 #include "model/route_table.h"
+#include "run/run_state.h"
 #include "sources/nodelist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_state.h"
 #include "fuzz_support.h"
 #include "model/node_address.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run_state.h"
 #include "fuzz_support.h"
 #include "model/link_table.h"
 #include "model/route_table.h"
 #include "resolve/minimise_tree.h"
 #include "resolve/resolve_routing.h"
+#include "run/run_state.h"
+#include "sources/link_lines.h"
 #include "sources/route_rules.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "driver/program.h"
-#include "driver/run_state.h"
 #include "driver/splice.h"
 #include "fuzz_support.h"
+#include "run/run_state.h"
 
 namespace {
 

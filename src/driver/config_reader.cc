@@ -2,12 +2,15 @@
 
 #include <cstring>
 
-#include "driver/messages.h"
-#include "driver/run_state.h"
-#include "driver/text.h"
+#include "driver/splice.h"
 #include "output/dialects/dialects.h"
 #include "resolve/minimise_tree.h"
 #include "resolve/resolve_routing.h"
+#include "run/config_line.h"
+#include "run/messages.h"
+#include "run/run_state.h"
+#include "run/text.h"
+#include "sources/link_lines.h"
 #include "sources/nodelist.h"
 #include "sources/route_rules.h"
 
@@ -105,18 +108,6 @@ bool HandleConfigLine(RunState& run, int pass, const char* line) {
 }
 
 }  // namespace
-
-bool ConfigError(RunState& run, const char* message) {
-  run.console.Print("\n%s %u: %s", run.configPath.c_str(),
-                    static_cast<unsigned>(run.configLineNumber), message);
-  return false;
-}
-
-std::string CopyFirstWord(const char* text) {
-  const char* end = text;
-  while (*end != '\0' && !IsSpace(*end)) ++end;
-  return std::string(text, end);
-}
 
 bool ReadQuotedText(RunState& run, const char* argument, std::string& storage) {
   if (*argument != '"') return true;

@@ -31,13 +31,6 @@ bool ReadConfiguration(RunState& run);
 // The check after pass `pass`.
 bool ValidatePass(RunState& run, int pass);
 
-// Prints the configuration error line "\n<file> <line>: <message>" for the
-// line being handled and returns false, for `return ConfigError(...)`.
-bool ConfigError(RunState& run, const char* message);
-
-// The characters of `text` before its first white-space character.
-std::string CopyFirstWord(const char* text);
-
 // The text between the double quotes that open `argument`, into `storage`.
 // An argument that does not begin with a double quote leaves `storage` as it
 // was; a missing closing quote is an error.

@@ -1,5 +1,5 @@
 #include "driver/program.h"
-#include "driver/run_state.h"
+#include "run/run_state.h"
 
 int main(int argc, char** argv) {
   weave::RunState run;

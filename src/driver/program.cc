@@ -4,10 +4,11 @@
 #include <new>
 
 #include "driver/config_reader.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "driver/splice.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace weave {
 

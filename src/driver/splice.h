@@ -6,65 +6,7 @@
 #ifndef WEAVE_DRIVER_SPLICE_H_
 #define WEAVE_DRIVER_SPLICE_H_
 
-#include <memory>
-#include <string>
-#include <string_view>
-
-#include "driver/line_reader.h"
-#include "platform/file_system.h"
-
 namespace weave {
-
-inline constexpr const char* kTempFileName = "NW$WEAVE.$$$";
-
-// The output file as the writers see it: buffered writes whose first
-// failure is remembered and reported when the splice is finished. The
-// destination's own lines are copied byte for byte; only what the program
-// writes itself takes the platform's line ends.
-class OutputStream {
- public:
-  ~OutputStream();
-
-  void Open(std::unique_ptr<OutputFile> file);
-  bool is_open() const { return file_ != nullptr; }
-
-  // Text the program writes itself: each "\n" ends a line with the
-  // platform's line end (TextLineEnd).
-  void Write(std::string_view text);
-  // A line: the text and a line end.
-  void WriteLine(std::string_view text);
-  // Bytes copied from the destination, written exactly as they are.
-  void Copy(std::string_view bytes);
-
-  // True while every write so far has succeeded.
-  bool good() const { return good_; }
-
-  // Writes out the buffer, forces it to the disk and closes the writing
-  // handle; the hold stays. False when any write, the flush or the close
-  // failed.
-  bool Commit();
-
-  // Drops the hold (after the replace, or after the file was deleted).
-  void Release();
-
- private:
-  void Drain();
-
-  std::unique_ptr<OutputFile> file_;
-  std::string buffer_;
-  bool good_ = true;
-  bool closed_ = false;
-};
-
-struct Splice {
-  std::string destPath;
-  std::string tempPath;
-  std::unique_ptr<InputFile> destFile;
-  std::unique_ptr<LineReader> destReader;
-  OutputStream output;
-  // WriteTo lines handled so far; every one after the first is refused.
-  int writeToLines = 0;
-};
 
 struct RunState;
 

@@ -1,10 +1,6 @@
 #include "model/link_table.h"
 
-#include "driver/config_reader.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
-#include "driver/text.h"
-#include "model/route_table.h"
+#include "platform/ascii.h"
 
 namespace weave {
 
@@ -68,28 +64,6 @@ void ParseFlavourLetters(const char* text, std::uint16_t& flags) {
   constexpr std::uint16_t kBase =
       LinkFlags::kDirect | LinkFlags::kCrash | LinkFlags::kHold;
   if ((flags & kBase) == 0) flags |= LinkFlags::kNormal;
-}
-
-bool IsLink(const RunState& run, const NodeAddress& address) {
-  return run.links.Has(address);
-}
-
-bool HandleLink(RunState& run, const char* argument) {
-  if (run.links.full()) return ConfigError(run, kMsgTooManyLinksLine);
-  LinkRecord record;
-  const char* cursor = argument;
-  record.address = ParseAddress(run, cursor);
-  ParseFlavourLetters(cursor, record.flags);
-  if (FindRouteItem(run, record.address) == kNoItem) {
-    AppendRouteItem(run, RouteItem{kNoItem, 0, record.address});
-  }
-  run.links.Add(record);
-  return true;
-}
-
-bool HandleDefaultFlavor(RunState& run, const char* argument) {
-  ParseFlavourLetters(argument, run.defaultFlavorSetting);
-  return true;
 }
 
 }  // namespace weave

@@ -75,15 +75,6 @@ class LinkTable {
 // `flags`; sets Normal when none of Direct, Crash and Hold ends up set.
 void ParseFlavourLetters(const char* text, std::uint16_t& flags);
 
-struct RunState;
-
-// True when some link has exactly this address.
-bool IsLink(const RunState& run, const NodeAddress& address);
-
-// Keyword handlers (pass 2): they return false after printing their error.
-bool HandleLink(RunState& run, const char* argument);
-bool HandleDefaultFlavor(RunState& run, const char* argument);
-
 }  // namespace weave
 
 #endif  // WEAVE_MODEL_LINK_TABLE_H_

@@ -1,7 +1,6 @@
 #include "model/node_address.h"
 
-#include "driver/run_state.h"
-#include "driver/text.h"
+#include "platform/ascii.h"
 
 namespace weave {
 
@@ -28,14 +27,15 @@ std::uint16_t ReadComponent(const char*& p) {
 
 }  // namespace
 
-NodeAddress ParseAddress(RunState& run, const char*& cursor) {
+NodeAddress ParseAddress(const char*& cursor, NodeAddress& currentAddress,
+                         const NodeAddress& mainAddress) {
   const char* p = SkipBlanks(cursor);
   if (BeginsWithFolded(p, "world", 5)) {
-    run.currentAddress = run.ownAddresses.Main();
+    currentAddress = mainAddress;
     cursor = p + 5;
     return kWorld;
   }
-  NodeAddress address = run.currentAddress;
+  NodeAddress address = currentAddress;
   for (;;) {
     std::uint16_t value = ReadComponent(p);
     if (*p == ':') {
@@ -49,7 +49,7 @@ NodeAddress ParseAddress(RunState& run, const char*& cursor) {
       break;
     }
   }
-  run.currentAddress = address;
+  currentAddress = address;
   // A point number, a domain or stray letters after the node are dropped.
   while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
   cursor = p;

@@ -30,13 +30,13 @@ inline bool IsPattern(const NodeAddress& address) {
   return WildcardCount(address) > 0;
 }
 
-struct RunState;
-
 // Reads one address at `cursor` and moves the cursor past it. Omitted parts
-// come from the run's CurrentAddress, which then holds the result. Never
-// fails: any text yields an address. The cursor ends on the blank, line feed
-// or end of text behind the address, or right behind the word "World".
-NodeAddress ParseAddress(RunState& run, const char*& cursor);
+// come from `currentAddress`, which then holds the result; the word "World"
+// sets it to `mainAddress` instead. Never fails: any text yields an
+// address. The cursor ends on the blank, line feed or end of text behind the
+// address, or right behind the word "World".
+NodeAddress ParseAddress(const char*& cursor, NodeAddress& currentAddress,
+                         const NodeAddress& mainAddress);
 
 }  // namespace weave
 

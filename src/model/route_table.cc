@@ -2,10 +2,6 @@
 
 #include <cassert>
 
-#include "driver/messages.h"
-#include "driver/run_state.h"
-#include "driver/text.h"
-#include "output/pattern_format.h"
 
 namespace weave {
 
@@ -119,13 +115,13 @@ std::span<const std::uint16_t> RouteTable::RoutedVia(std::uint16_t parent) const
   return group;
 }
 
-std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address) {
-  std::uint16_t found = run.routes.Find(address);
+std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address) {
+  std::uint16_t found = routes.Find(address);
 #ifndef NDEBUG
   // Debug builds, and so the tests, hold the index to the scan it replaces.
   std::uint16_t scanned = kNoItem;
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-    if (run.routes[i].target == address) {
+  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    if (routes[i].target == address) {
       scanned = i;
       break;
     }
@@ -135,36 +131,31 @@ std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address) {
   return found;
 }
 
-std::uint16_t AppendRouteItem(RunState& run, const RouteItem& item) {
-  return run.routes.Append(item);
+bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t index) {
+  return links.Has(routes[index].target);
 }
 
-bool IsLinkItem(const RunState& run, std::uint16_t index) {
-  return IsLink(run, run.routes[index].target);
-}
-
-std::uint16_t AddVia(RunState& run, const NodeAddress& address) {
-  std::uint16_t index = FindRouteItem(run, address);
+std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address) {
+  std::uint16_t index = FindRouteItem(routes, address);
   if (index != kNoItem) return index;
-  return AppendRouteItem(run, RouteItem{kNoItem, 1, address});
+  return routes.Append(RouteItem{kNoItem, 1, address});
 }
 
-void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) {
-  if (viaIndex == kNoItem) return;
-  if (run.ownAddresses.IsOwnAddress(target)) return;
-  std::uint16_t index = FindRouteItem(run, target);
-  if (index == viaIndex) return;
+bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
+              std::uint16_t viaIndex, const NodeAddress& target) {
+  if (viaIndex == kNoItem) return false;
+  if (ownAddresses.IsOwnAddress(target)) return false;
+  std::uint16_t index = FindRouteItem(routes, target);
+  if (index == viaIndex) return false;
   if (index == kNoItem) {
-    AppendRouteItem(run, RouteItem{viaIndex, 0, target});
-    return;
+    routes.Append(RouteItem{viaIndex, 0, target});
+    return false;
   }
-  RouteItem& item = run.routes[index];
-  if (item.via != kNoItem && item.via != viaIndex) {
-    // A rule file can re-route thousands of targets.
-    run.console.WriteProgress(FillIn(kMsgReRouting, AddressText(run, target)));
-  }
+  RouteItem& item = routes[index];
+  bool reRouted = item.via != kNoItem && item.via != viaIndex;
   item.via = viaIndex;
   item.viaOnly = 0;
+  return reRouted;
 }
 
 }  // namespace weave

@@ -8,7 +8,9 @@
 #include <span>
 #include <vector>
 
+#include "model/link_table.h"
 #include "model/node_address.h"
+#include "model/own_address_table.h"
 
 namespace weave {
 
@@ -81,26 +83,23 @@ class RouteTable {
   mutable bool viaBuilt_ = false;
 };
 
-struct RunState;
-
 // The lowest index whose target equals `address`, or kNoItem.
-std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address);
-
-// Appends to the run's route table (kNoItem when it is full).
-std::uint16_t AppendRouteItem(RunState& run, const RouteItem& item);
+std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address);
 
 // True when the target of item `index` is the address of some link.
-bool IsLinkItem(const RunState& run, std::uint16_t index);
+bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t index);
 
 // The item of a relay, entered unrouted (viaOnly 1) when it is new.
 // kNoItem only when the table is full.
-std::uint16_t AddVia(RunState& run, const NodeAddress& address);
+std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address);
 
-// Routes `target` via item `viaIndex`; the last rule wins, with the message
-// "Re-routing for" when a real earlier route is replaced. Own addresses and
+// Routes `target` via item `viaIndex`; the last rule wins. Own addresses and
 // a target that is item `viaIndex` itself are left alone, and so is
 // everything when `viaIndex` is kNoItem (a relay that could not be entered).
-void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target);
+// True when a real earlier route was replaced, which the operator is told
+// of ("Re-routing for").
+bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
+              std::uint16_t viaIndex, const NodeAddress& target);
 
 }  // namespace weave
 

@@ -1,8 +1,8 @@
 #include "output/writer_frame.h"
 
-#include "driver/run_state.h"
-#include "driver/text.h"
 #include "model/route_table.h"
+#include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 

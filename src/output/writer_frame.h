@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "model/link_table.h"
-#include "output/pattern_format.h"
+#include "model/pattern_format.h"
 
 namespace weave {
 

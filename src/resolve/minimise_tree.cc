@@ -4,10 +4,10 @@
 #include <new>
 #include <vector>
 
-#include "driver/messages.h"
-#include "driver/run_state.h"
 #include "resolve/cover_search.h"
 #include "resolve/resolve_routing.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace weave {
 

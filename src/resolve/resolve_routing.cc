@@ -1,10 +1,10 @@
 #include "resolve/resolve_routing.h"
 
-#include "driver/messages.h"
-#include "driver/run_state.h"
+#include "model/pattern_format.h"
 #include "model/route_table.h"
-#include "output/pattern_format.h"
 #include "resolve/cover_search.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace weave {
 

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "driver/text.h"
+#include "run/text.h"
 
 // Most of a nodelist is passed over in blocks: one pass over a block counts
 // its newlines and tells whether any of them begins a line that may be a

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/config_reader.h"
-#include "driver/line_reader.h"
-#include "driver/messages.h"
-#include "driver/run_state.h"
-#include "driver/text.h"
 #include "model/route_table.h"
+#include "run/config_line.h"
+#include "run/line_reader.h"
+#include "run/messages.h"
+#include "run/run_state.h"
+#include "run/text.h"
 #include "sources/line_skip.h"
 
 namespace weave {

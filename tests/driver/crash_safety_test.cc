@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/text.h"
+#include "run/text.h"
 #include "support/test_support.h"
 
 namespace weave {

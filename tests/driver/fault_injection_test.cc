@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/program.h"
-#include "driver/text.h"
+#include "run/text.h"
 #include "support/faulty_file_system.h"
 #include "support/test_support.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sources/link_lines.h"
 #include "support/test_support.h"
 
 namespace weave {

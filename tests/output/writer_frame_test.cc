@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/route_table.h"
+#include "sources/link_lines.h"
 #include "support/test_support.h"
 
 namespace weave {

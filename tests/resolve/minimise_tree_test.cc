@@ -6,6 +6,7 @@
 
 #include "model/link_table.h"
 #include "resolve/resolve_routing.h"
+#include "sources/link_lines.h"
 #include "sources/route_rules.h"
 #include "support/route_dump.h"
 #include "support/test_support.h"

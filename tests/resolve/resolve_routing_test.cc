@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/link_table.h"
+#include "sources/link_lines.h"
 #include "sources/route_rules.h"
 #include "support/route_dump.h"
 #include "support/test_support.h"

@@ -8,6 +8,7 @@
 
 #include "model/link_table.h"
 #include "model/route_table.h"
+#include "sources/link_lines.h"
 #include "support/nodelist_maker.h"
 #include "support/route_dump.h"
 #include "support/test_support.h"

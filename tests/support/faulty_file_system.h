@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
 #include "platform/file_system.h"
+#include "run/console.h"
 
 namespace weave::test {
 

@@ -2,9 +2,9 @@
 // statement for links that take files, naming the link and then the link
 // itself and its destinations, abbreviated against the main address. The
 // sections run from the widest to the narrowest.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

@@ -1,9 +1,9 @@
 // BPack: the links declared by flavour, with a statement of their own for
 // those that take mail unpacked, then one Route statement per link and
 // section, every address in full.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

@@ -1,10 +1,10 @@
 // CrashMail: one ROUTE statement per destination, narrowest first, because
 // CrashMail takes the first statement whose pattern matches.
-#include "driver/run_state.h"
-#include "driver/text.h"
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 

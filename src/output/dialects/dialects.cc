@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "driver/run_state.h"
-#include "driver/text.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/run_state.h"
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

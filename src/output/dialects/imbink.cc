@@ -1,9 +1,9 @@
 // Imbink: the links that take files, the links that take packed mail, then
 // one Static statement per link and section naming the link itself and
 // what is routed through it. Comments begin with '#'.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

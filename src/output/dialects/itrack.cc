@@ -1,9 +1,9 @@
 // iTrack: one line per link and section, the link's flavour and address
 // followed by everything routed through it, the link itself included, all
 // written in full with ".*" for the points.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

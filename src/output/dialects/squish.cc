@@ -1,8 +1,8 @@
 // Squish: Send statements naming the links by flavour, then one Route
 // statement per link and section.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

@@ -1,9 +1,9 @@
 // T-mail: the links declared by flavour, then per link and section a mail
 // statement, and a files statement for links that take files. The link
 // ends every statement, after its destinations, wrapped lines included.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

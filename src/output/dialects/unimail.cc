@@ -1,9 +1,9 @@
 // Unimail: per section and link a Route<flavour> statement naming the link,
 // then the link itself and its destinations in full with ".*"; the wider
 // sections begin with Send statements for the pattern links of that width.
-#include "driver/run_state.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

@@ -2,10 +2,10 @@
 // destination, "<destination> VIA  <link> /NC", section by section.
 #include <string_view>
 
-#include "driver/run_state.h"
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
+#include "run/run_state.h"
 
 namespace weave {
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/run_state.h"
 #include "output/dialects/dialect_cases.h"
 #include "output/dialects/dialects.h"
+#include "run/run_state.h"
 
 namespace weave {
 namespace {

@@ -6,11 +6,12 @@
 #include <random>
 #include <string>
 
-#include "driver/run_state.h"
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "resolve/minimise_tree.h"
 #include "resolve/resolve_routing.h"
+#include "run/run_state.h"
+#include "sources/link_lines.h"
 #include "sources/route_rules.h"
 #include "support/test_support.h"
 

@@ -2,8 +2,8 @@
 // the configuration, route, trust, nodelist and destination files need: a
 // piece ends after a newline or when it has reached the length, so a longer
 // line arrives in several pieces. Pieces may hold any byte, NUL included.
-#ifndef WEAVE_DRIVER_LINE_READER_H_
-#define WEAVE_DRIVER_LINE_READER_H_
+#ifndef WEAVE_RUN_LINE_READER_H_
+#define WEAVE_RUN_LINE_READER_H_
 
 #include <cstddef>
 #include <cstring>
@@ -70,4 +70,4 @@ class LineReader {
 
 }  // namespace weave
 
-#endif  // WEAVE_DRIVER_LINE_READER_H_
+#endif  // WEAVE_RUN_LINE_READER_H_

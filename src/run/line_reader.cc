@@ -1,4 +1,4 @@
-#include "driver/line_reader.h"
+#include "run/line_reader.h"
 
 #include <cstring>
 

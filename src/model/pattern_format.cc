@@ -1,6 +1,4 @@
-#include "output/pattern_format.h"
-
-#include "driver/run_state.h"
+#include "model/pattern_format.h"
 
 namespace weave {
 
@@ -39,10 +37,9 @@ class PatternText {
 
 }  // namespace
 
-std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
-                            std::string& line, Form form) {
-  const FormatSettings& settings = run.format;
-  if (form == Form::kList && WildcardCount(address) != run.sectionLevel) {
+std::uint16_t AppendPattern(const FormatSettings& settings, PatternPlace place,
+                            const NodeAddress& address, std::string& line, Form form) {
+  if (form == Form::kList && WildcardCount(address) != place.sectionLevel) {
     return static_cast<std::uint16_t>(line.size());
   }
   const char* wildcard = settings.starWildcards ? "*" : "All";
@@ -51,7 +48,7 @@ std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
   if (address.zone == kWildcard && address.net == kWildcard) {
     text.Add(settings.starWildcards ? "*:*/*" : "World");
   } else {
-    const NodeAddress& current = run.currentAddress;
+    const NodeAddress& current = place.currentAddress;
     bool full = form == Form::kHead || settings.fullAddresses;
     if (full || address.zone != current.zone) {
       text.AddNumber(address.zone);
@@ -66,22 +63,17 @@ std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
   }
   if (settings.pointWildcard && form == Form::kList) text.Add(".*");
   text.AppendTo(line);
-  run.currentAddress =
-      settings.relativeToMain ? run.ownAddresses.Main() : address;
+  place.currentAddress = settings.relativeToMain ? place.mainAddress : address;
   return static_cast<std::uint16_t>(line.size());
 }
 
-std::string AddressText(RunState& run, const NodeAddress& address) {
+std::string AddressText(const FormatSettings& settings, const NodeAddress& address) {
+  // A head-form entry is written in full whatever the address before it, so
+  // a scratch one serves: a message printed while a line is parsed must not
+  // change how the rest of the line reads.
   std::string text;
-  std::uint16_t saved = run.format.fullAddresses;
-  // A message printed while a line is parsed must not change how the rest
-  // of the line reads: after "World" or a trust line's neighbour the parser
-  // holds another address than the one printed.
-  NodeAddress current = run.currentAddress;
-  run.format.fullAddresses = 1;
-  AppendPattern(run, address, text, Form::kHead);
-  run.format.fullAddresses = saved;
-  run.currentAddress = current;
+  NodeAddress scratch;
+  AppendPattern(settings, PatternPlace{0, scratch, scratch}, address, text, Form::kHead);
   return text;
 }
 

@@ -1,7 +1,7 @@
 // The console: every message of a run goes through one sink, which writes to
 // the standard error stream or, for tests, collects the text.
-#ifndef WEAVE_DRIVER_CONSOLE_H_
-#define WEAVE_DRIVER_CONSOLE_H_
+#ifndef WEAVE_RUN_CONSOLE_H_
+#define WEAVE_RUN_CONSOLE_H_
 
 #include <chrono>
 #include <string>
@@ -47,4 +47,4 @@ class Console {
 
 }  // namespace weave
 
-#endif  // WEAVE_DRIVER_CONSOLE_H_
+#endif  // WEAVE_RUN_CONSOLE_H_

@@ -1,6 +1,6 @@
 // The text of addresses and patterns, in routing sections and in messages.
-#ifndef WEAVE_OUTPUT_PATTERN_FORMAT_H_
-#define WEAVE_OUTPUT_PATTERN_FORMAT_H_
+#ifndef WEAVE_MODEL_PATTERN_FORMAT_H_
+#define WEAVE_MODEL_PATTERN_FORMAT_H_
 
 #include <cstdint>
 #include <string>
@@ -33,18 +33,25 @@ enum class Form {
   kHead,
 };
 
-struct RunState;
+// What a list-form entry is written against: the section level being
+// written and the address before it, which the entry moves.
+struct PatternPlace {
+  std::uint16_t sectionLevel = 0;
+  NodeAddress& currentAddress;
+  const NodeAddress& mainAddress;
+};
 
 // Appends " " and the text of `address` to `line` and returns the length of
 // `line`. A list-form entry of another wildcard count appends nothing and
-// leaves CurrentAddress alone; a written entry moves CurrentAddress.
-std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
-                            std::string& line, Form form);
+// leaves CurrentAddress alone; a written entry moves CurrentAddress (to the
+// main address instead with RelativeToMain).
+std::uint16_t AppendPattern(const FormatSettings& settings, PatternPlace place,
+                            const NodeAddress& address, std::string& line, Form form);
 
-// The full text of `address` for console messages, beginning with a blank.
-// Leaves CurrentAddress as it was.
-std::string AddressText(RunState& run, const NodeAddress& address);
+// The full text of `address` for console messages, beginning with a blank;
+// only StarWildcards of `settings` counts.
+std::string AddressText(const FormatSettings& settings, const NodeAddress& address);
 
 }  // namespace weave
 
-#endif  // WEAVE_OUTPUT_PATTERN_FORMAT_H_
+#endif  // WEAVE_MODEL_PATTERN_FORMAT_H_

@@ -1,4 +1,4 @@
-#include "model/link_table.h"
+#include "sources/link_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,8 @@
-#include "driver/text.h"
+#include "run/text.h"
 
 #include <cstdio>
 
 namespace weave {
-
-bool BeginsWithFolded(const char* text, const char* word, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] == '\0' || FoldCase(text[i]) != FoldCase(word[i])) return false;
-  }
-  return true;
-}
 
 std::uint32_t ReadNumberLikeAtoi(const char* text) {
   const char* p = text;

@@ -1,8 +1,8 @@
 // The fixed console messages. Those that begin with "\n" are printed alone
 // or as the message of a configuration error line; the others only ever
 // follow the file name and line number of an error line.
-#ifndef WEAVE_DRIVER_MESSAGES_H_
-#define WEAVE_DRIVER_MESSAGES_H_
+#ifndef WEAVE_RUN_MESSAGES_H_
+#define WEAVE_RUN_MESSAGES_H_
 
 namespace weave {
 
@@ -40,4 +40,4 @@ inline constexpr const char* kMsgCannotReplaceDest = "\nCannot replace dest file
 
 }  // namespace weave
 
-#endif  // WEAVE_DRIVER_MESSAGES_H_
+#endif  // WEAVE_RUN_MESSAGES_H_

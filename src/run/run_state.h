@@ -1,22 +1,22 @@
 // Everything one run of the program knows: the tables, the settings read
 // from the configuration, the splice and the writers' output state. Each
 // piece has its home here, so a test starts from a fresh RunState.
-#ifndef WEAVE_DRIVER_RUN_STATE_H_
-#define WEAVE_DRIVER_RUN_STATE_H_
+#ifndef WEAVE_RUN_RUN_STATE_H_
+#define WEAVE_RUN_RUN_STATE_H_
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/splice.h"
 #include "model/link_table.h"
 #include "model/node_address.h"
 #include "model/own_address_table.h"
+#include "model/pattern_format.h"
 #include "model/route_table.h"
-#include "output/pattern_format.h"
 #include "platform/file_system.h"
+#include "run/console.h"
+#include "run/splice_files.h"
 
 namespace weave {
 
@@ -80,6 +80,45 @@ struct RunState {
   char commentChar = ';';
 };
 
+// The tables and the text form as the readers and writers use them, against
+// the run's CurrentAddress, main address and format settings.
+
+inline NodeAddress ParseAddress(RunState& run, const char*& cursor) {
+  return ParseAddress(cursor, run.currentAddress, run.ownAddresses.Main());
+}
+
+inline std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
+                                   std::string& line, Form form) {
+  return AppendPattern(run.format,
+                       PatternPlace{run.sectionLevel, run.currentAddress,
+                                    run.ownAddresses.Main()},
+                       address, line, form);
+}
+
+inline std::string AddressText(const RunState& run, const NodeAddress& address) {
+  return AddressText(run.format, address);
+}
+
+inline bool IsLink(const RunState& run, const NodeAddress& address) {
+  return run.links.Has(address);
+}
+
+inline std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& address) {
+  return FindRouteItem(run.routes, address);
+}
+
+inline bool IsLinkItem(const RunState& run, std::uint16_t index) {
+  return IsLinkItem(run.routes, run.links, index);
+}
+
+inline std::uint16_t AddVia(RunState& run, const NodeAddress& address) {
+  return AddVia(run.routes, address);
+}
+
+// RouteVia on the run's tables, with the message "Re-routing for" when a
+// real earlier route is replaced.
+void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target);
+
 }  // namespace weave
 
-#endif  // WEAVE_DRIVER_RUN_STATE_H_
+#endif  // WEAVE_RUN_RUN_STATE_H_

@@ -1,9 +1,9 @@
-#include "driver/console.h"
+#include "run/console.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/text.h"
+#include "run/text.h"
 
 namespace weave {
 

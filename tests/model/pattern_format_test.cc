@@ -1,4 +1,4 @@
-#include "output/pattern_format.h"
+#include "model/pattern_format.h"
 
 #include <gtest/gtest.h>
 

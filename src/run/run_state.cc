@@ -1,0 +1,29 @@
+#include "run/run_state.h"
+
+#include <new>
+
+#include "run/messages.h"
+#include "run/text.h"
+
+namespace weave {
+
+bool RunState::AllocateStorage() {
+  try {
+    lineBuffer.reserve(1000);
+    linePrefix.reserve(60);
+    routes.Reserve();
+    links.Reserve();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) {
+  if (RouteVia(run.routes, run.ownAddresses, viaIndex, target)) {
+    // A rule file can re-route thousands of targets.
+    run.console.WriteProgress(FillIn(kMsgReRouting, AddressText(run, target)));
+  }
+}
+
+}  // namespace weave

@@ -1,0 +1,69 @@
+// The files of the splice as the rest of the run sees them: the destination
+// being read and the output file NW$WEAVE.$$$ that every writer writes to.
+// Opening and replacing them is the splice's own business.
+#ifndef WEAVE_RUN_SPLICE_FILES_H_
+#define WEAVE_RUN_SPLICE_FILES_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "run/line_reader.h"
+
+namespace weave {
+
+inline constexpr const char* kTempFileName = "NW$WEAVE.$$$";
+
+// The output file as the writers see it: buffered writes whose first
+// failure is remembered and reported when the splice is finished. The
+// destination's own lines are copied byte for byte; only what the program
+// writes itself takes the platform's line ends.
+class OutputStream {
+ public:
+  ~OutputStream();
+
+  void Open(std::unique_ptr<OutputFile> file);
+  bool is_open() const { return file_ != nullptr; }
+
+  // Text the program writes itself: each "\n" ends a line with the
+  // platform's line end (TextLineEnd).
+  void Write(std::string_view text);
+  // A line: the text and a line end.
+  void WriteLine(std::string_view text);
+  // Bytes copied from the destination, written exactly as they are.
+  void Copy(std::string_view bytes);
+
+  // True while every write so far has succeeded.
+  bool good() const { return good_; }
+
+  // Writes out the buffer, forces it to the disk and closes the writing
+  // handle; the hold stays. False when any write, the flush or the close
+  // failed.
+  bool Commit();
+
+  // Drops the hold (after the replace, or after the file was deleted).
+  void Release();
+
+ private:
+  void Drain();
+
+  std::unique_ptr<OutputFile> file_;
+  std::string buffer_;
+  bool good_ = true;
+  bool closed_ = false;
+};
+
+struct Splice {
+  std::string destPath;
+  std::string tempPath;
+  std::unique_ptr<InputFile> destFile;
+  std::unique_ptr<LineReader> destReader;
+  OutputStream output;
+  // WriteTo lines handled so far; every one after the first is refused.
+  int writeToLines = 0;
+};
+
+}  // namespace weave
+
+#endif  // WEAVE_RUN_SPLICE_FILES_H_
