@@ -73,7 +73,12 @@ TEST(CapacityTest, EveryTableFillsToItsCapacity) {
 
 std::string Nodelist(int nodes) {
   std::string text = "Host,450,Host\n";
-  for (int i = 1; i <= nodes; ++i) text += "," + std::to_string(i) + ",Node\n";
+  for (int i = 1; i <= nodes; ++i) {
+    // Appended piece by piece: GCC 12 warns falsely on "," + std::string.
+    text += ',';
+    text += std::to_string(i);
+    text += ",Node\n";
+  }
   return text;
 }
 

@@ -56,7 +56,10 @@ void Fill(test::TestRun& run, unsigned seed) {
     if (via == "World") via = "2:101/7";
     std::string line = via;
     const int targets = 1 + static_cast<int>(random() % 6);
-    for (int t = 0; t < targets; ++t) line += " " + Address(random);
+    for (int t = 0; t < targets; ++t) {
+      line += ' ';
+      line += Address(random);
+    }
     HandleDefaultRoute(*run, line.c_str());
   }
   ResolveRouting(*run);
