@@ -6,6 +6,7 @@
 
 #include "driver/messages.h"
 #include "driver/run_state.h"
+#include "model/link_table.h"
 #include "resolve/cover_search.h"
 #include "resolve/resolve_routing.h"
 
@@ -46,7 +47,12 @@ void MinimiseTree(RunState& run) {
     RouteItem& item = routes[i];
     if (item.via == kNoItem) continue;
     const RouteItem* cover = covers.FirstCover(item.target);
-    if (cover && cover->via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
+    // A link's pattern goes to the link itself, whatever its own item is
+    // routed via: it routes nothing below it the way of its relay.
+    if (cover && cover->via == item.via && !IsLinkItem(run, i) &&
+        !IsLink(run, cover->target)) {
+      item.via = kCovered;
+    }
   }
 }
 
