@@ -53,7 +53,7 @@ inline RandomRouting MakeRandomRouting(unsigned seed) {
     if (via == "World") via = "2:101/7";
     std::string line = via;
     const int targets = 1 + static_cast<int>(random() % 6);
-    for (int t = 0; t < targets; ++t) line += " " + RandomAddress(random);
+    for (int t = 0; t < targets; ++t) line.append(" ").append(RandomAddress(random));
     routing.rules.push_back(line);
   }
   return routing;
