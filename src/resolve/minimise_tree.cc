@@ -47,8 +47,8 @@ void MinimiseTree(RunState& run) {
     RouteItem& item = routes[i];
     if (item.via == kNoItem) continue;
     const RouteItem* cover = covers.FirstCover(item.target);
-    // A link's pattern goes to the link itself, whatever its own item is
-    // routed via: it routes nothing below it the way of its relay.
+    // A pattern that is a link's address is sent to that link, not the way
+    // its own item is routed, so it covers nothing.
     if (cover && cover->via == item.via && !IsLinkItem(run, i) &&
         !IsLink(run, cover->target)) {
       item.via = kCovered;

@@ -22,7 +22,7 @@ void WriteHptRouteLines(RunState& run, const LinkRecord& link) {
   // hpt knows no pattern links: a statement naming one as its via would
   // stop hpt altogether. What is routed via it is left to wider statements.
   if (IsPattern(link.address)) return;
-  // Nor does it send to itself: our own address is never a target.
+  // Nor a link at our own address: mail for us and our points stays here.
   if (run.ownAddresses.IsOwnAddress(link.address)) return;
   WriteKeywordLinkLine(run, link, "route ", kHptFlavours, "", true);
   // routeFile is the only statement hpt consults for file attaches.
