@@ -40,3 +40,4 @@ sample ifmail "ifmail, a sendmail mailer table"
 sample bip BiP
 sample unimail Unimail
 sample crashmail CrashMail
+sample hpt hpt

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "model/link_table.h"
 #include "resolve/cover_search.h"
 #include "resolve/resolve_routing.h"
 #include "run/messages.h"
@@ -46,7 +47,12 @@ void MinimiseTree(RunState& run) {
     RouteItem& item = routes[i];
     if (item.via == kNoItem) continue;
     const RouteItem* cover = covers.FirstCover(item.target);
-    if (cover && cover->via == item.via && !IsLinkItem(run, i)) item.via = kCovered;
+    // A pattern that is a link's address is sent to that link, not the way
+    // its own item is routed, so it covers nothing.
+    if (cover && cover->via == item.via && !IsLinkItem(run, i) &&
+        !IsLink(run, cover->target)) {
+      item.via = kCovered;
+    }
   }
 }
 

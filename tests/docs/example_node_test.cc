@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "support/test_support.h"
@@ -95,6 +96,8 @@ TEST(ExampleNodeTest, OtherDialectsKeepTheLinesOutsideTheMarkers) {
        "# --- routing by weave ends ---\n"},
       {"crashmail.cfg", "crashmail.prefs", "; --- routing by weave begins ---\n",
        "; --- routing by weave ends ---\n"},
+      {"hpt.cfg", "husky/routing", "# --- routing by weave begins ---\n",
+       "# --- routing by weave ends ---\n"},
   };
   for (const auto& c : kConfigs) {
     SCOPED_TRACE(c.config);
@@ -113,6 +116,27 @@ TEST(ExampleNodeTest, OtherDialectsKeepTheLinesOutsideTheMarkers) {
     EXPECT_EQ(after.substr(newEnd), before.substr(oldEnd));
     EXPECT_GT(newEnd - newBegin, oldEnd - oldBegin);
   }
+}
+
+// hpt refuses to run over a route statement whose via has no link block,
+// and reads the statements only after the link blocks.
+TEST(ExampleNodeTest, TheHptConfigurationHasALinkBlockForEveryLinkTheSectionNames) {
+  TempDir dir;
+  CopyExample(dir);
+  ASSERT_EQ(RunProgramIn(dir.path(), {"hpt.cfg"}).status, 0);
+  const std::string config = dir.Read("husky/config");
+  std::istringstream routing(test::HostLineEnds(dir.Read("husky/routing")));
+  int statements = 0;
+  for (std::string line; std::getline(routing, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string keyword, flavour, via;
+    words >> keyword >> flavour >> via;
+    EXPECT_NE(config.find("\nAka " + via + "\n"), std::string::npos) << line;
+    ++statements;
+  }
+  EXPECT_EQ(statements, 14);
+  EXPECT_GT(config.find("\ninclude /etc/husky/routing\n"), config.rfind("\nLink "));
 }
 
 }  // namespace

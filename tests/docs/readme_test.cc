@@ -70,7 +70,7 @@ TEST(ReadmeTest, DialectSamplesAreWhatTheProgramWrites) {
     EXPECT_NE(readme.find("    " + line + "\n"), std::string::npos) << line;
   }
   for (const char* word : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
-                           "ifmail", "bip", "unimail", "crashmail"}) {
+                           "ifmail", "bip", "unimail", "crashmail", "hpt"}) {
     EXPECT_EQ(MaskTime(ReadmeSample(readme, word)), MaskTime(ProgramSample(word)))
         << word;
   }

@@ -102,6 +102,22 @@ TEST(MinimiseTreeTest, OffChangesNothing) {
             "2:100/2 root\n*:*/* via 2:100/2\n2:100/* via 2:100/2\n2:100/5 via 2:100/2\n");
 }
 
+TEST(MinimiseTreeTest, APatternLinkCoversNothing) {
+  // Mail for the net link's pattern goes to that link, not the way its own
+  // item is routed; a node of that net routed via 2:100/2 must stay.
+  test::TestRun run;
+  run.SetOwn({"2:100/1"});
+  HandleLink(*run, "2:100/2\n");
+  HandleLink(*run, "2:101/* c\n");
+  HandleRuleLine(*run, "2:100/2 2:101/* 2:101/5 2:102/* 2:102/5");
+  run->minimizeSetting = 1;
+  ASSERT_TRUE(ResolveRouting(*run));
+  MinimiseTree(*run);
+  EXPECT_EQ(DumpRoutes(*run),
+            "2:100/2 root\n2:101/* via 2:100/2\n2:101/5 via 2:100/2\n"
+            "2:102/* via 2:100/2\n2:102/5 covered\n");
+}
+
 TEST(MinimiseTreeTest, EveryPatternOfAFullTableIsConsidered) {
   // More patterns than any smaller working table would hold: the cover of
   // the last node is the last pattern.

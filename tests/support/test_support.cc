@@ -135,6 +135,17 @@ ProgramResult RunProgramIn(const std::string& directory,
   return result;
 }
 
+std::string FindOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
 std::string Banner(const char* tag) {
   return std::string("Nodeweave generator v.1.28b(") + tag +
          ") 10-Oct-1997\n"

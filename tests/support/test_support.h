@@ -57,6 +57,10 @@ ProgramResult RunProgramIn(const std::string& directory,
 // becomes LF; otherwise the text as it stands.
 std::string HostLineEnds(const std::string& text);
 
+// The path of the program `name` in a directory of PATH, or "" when it is
+// not installed.
+std::string FindOnPath(const char* name);
+
 // The banner of weave32, as every run begins.
 std::string Banner(const char* tag = "Win32");
 

@@ -21,6 +21,7 @@ constexpr Dialect kDialects[] = {
     {"bip", 8, WriteBiP, true},
     {"unimail", 9, WriteUnimail, true},
     {"crashmail", 10, WriteCrashMail, false},
+    {"hpt", 11, WriteHpt, true},
 };
 
 }  // namespace

@@ -66,6 +66,8 @@ void WriteUnimailSendBlock(RunState& run);
 
 void WriteCrashMail(RunState& run);
 
+void WriteHpt(RunState& run);
+
 }  // namespace weave
 
 #endif  // WEAVE_OUTPUT_DIALECTS_DIALECTS_H_

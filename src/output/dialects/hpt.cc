@@ -1,0 +1,44 @@
+// hpt: route statements, one per link and section, narrowest section first,
+// each naming the link as via and then the link itself and its destinations
+// as full globs; a link that takes files gets the same lines again as
+// routeFile statements. hpt takes the first statement whose glob matches,
+// so nodes before nets before zones before the world keep the most
+// specific route in front.
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+#include "run/run_state.h"
+
+namespace weave {
+
+namespace {
+
+// List-form entries are then hpt globs over zone:net/node.point:
+// 2:9990/20.*, 2:9993/*.*, 2:*/*.*, *:*/*.*.
+constexpr FormatSettings kHptFormat = {1, 1, 0, 1, 0, 0};
+
+constexpr FlavourWordTable kHptFlavours = {"crash", "direct", "hold", "normal"};
+
+void WriteHptRouteLines(RunState& run, const LinkRecord& link) {
+  // hpt knows no pattern links: a statement naming one as its via would
+  // stop hpt altogether. What is routed via it is left to wider statements.
+  if (IsPattern(link.address)) return;
+  // Nor a link at our own address: mail for us and our points stays here.
+  if (run.ownAddresses.IsOwnAddress(link.address)) return;
+  WriteKeywordLinkLine(run, link, "route ", kHptFlavours, "", true);
+  // routeFile is the only statement hpt consults for file attaches.
+  if ((link.flags & LinkFlags::kFiles) != 0) {
+    WriteKeywordLinkLine(run, link, "routeFile ", kHptFlavours, "", true);
+  }
+}
+
+}  // namespace
+
+void WriteHpt(RunState& run) {
+  SetFormat(run, kHptFormat);
+  // Kept for the rest of the run: the unrouted list follows in this syntax.
+  run.commentChar = '#';
+  WriteCommonHeader(run, "hpt");
+  WriteSections(run, nullptr, WriteHptRouteLines);
+}
+
+}  // namespace weave
