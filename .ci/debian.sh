@@ -24,7 +24,7 @@ ctest --test-dir build-nogtest 2>&1 | grep -q "No tests were found"
 rm -rf build/package
 cpack -G DEB -B "$PWD/build/package" --config build/CPackConfig.cmake
 deb=$(echo build/package/weave_*.deb)
-lintian --fail-on error "$deb"
+lintian --fail-on error,warning "$deb"
 
 if dpkg -s weave >/dev/null 2>&1; then
   echo "a package weave is installed already; it is left alone" >&2
