@@ -1,8 +1,11 @@
-// The dialect samples of the README are what the program writes.
+// The dialect samples of the README are what the program writes, and its
+// quick-start commands are what CI installs and runs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -74,6 +77,78 @@ TEST(ReadmeTest, DialectSamplesAreWhatTheProgramWrites) {
     EXPECT_EQ(MaskTime(ReadmeSample(readme, word)), MaskTime(ProgramSample(word)))
         << word;
   }
+}
+
+// The words of `text` after `start`, up to the first "&&" or the line end.
+std::vector<std::string> WordsAfter(const std::string& text, const std::string& start) {
+  std::vector<std::string> words;
+  std::size_t at = text.find(start);
+  if (at == std::string::npos) return words;
+  at += start.size();
+  std::istringstream in(text.substr(at, text.find('\n', at) - at));
+  for (std::string word; in >> word && word != "&&";) words.push_back(word);
+  return words;
+}
+
+// The packages an "apt-get install" names, without its options.
+std::set<std::string> Packages(const std::vector<std::string>& words) {
+  std::set<std::string> packages;
+  for (const std::string& word : words) {
+    if (word.rfind("-", 0) != 0) packages.insert(word);
+  }
+  return packages;
+}
+
+// The README's indented command lines that begin with `start`.
+std::vector<std::string> CommandLines(const std::string& readme, const std::string& start) {
+  std::vector<std::string> commands;
+  std::istringstream lines(readme);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    " + start, 0) == 0) commands.push_back(line.substr(4));
+  }
+  return commands;
+}
+
+TEST(ReadmeTest, CiInstallsAndRunsTheQuickStart) {
+  std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
+  std::string ci = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/.ci/run");
+  const std::string install = "sudo apt-get install -y ";
+  // Each command fetches the package lists first: a fresh machine may have
+  // none.
+  std::vector<std::string> quickStart =
+      CommandLines(readme, "sudo apt-get update && " + install);
+  ASSERT_EQ(quickStart.size(), 2u) << "the example command and the test command";
+  const std::string& example = quickStart[0];
+  const std::string& tests = quickStart[1];
+  const std::string build = "cmake -S . -B build && cmake --build build -j\"$(nproc)\" && ";
+
+  // Both build the same way after their install; one runs the example, the
+  // other every test, as CI does.
+  auto afterInstall = [&](const std::string& command) {
+    std::size_t at = command.find(" && ", command.find(install));
+    return at == std::string::npos ? std::string() : command.substr(at + 4);
+  };
+  std::string runTests = afterInstall(tests);
+  EXPECT_EQ(afterInstall(example), build + "examples/try.sh");
+  EXPECT_EQ(runTests.rfind(build, 0), 0u) << runTests;
+  EXPECT_NE(ci.find("\n" + runTests + " || exit 1\n"), std::string::npos) << runTests;
+
+  // CI installs what the test command installs; the example needs no
+  // package that the tests do not, and no GoogleTest.
+  std::string joined;  // the script with its continued lines joined
+  for (std::size_t i = 0; i < ci.size(); ++i) {
+    bool continued = ci[i] == '\\' && i + 1 < ci.size() && ci[i + 1] == '\n';
+    joined += continued ? ' ' : ci[i];
+    if (continued) ++i;
+  }
+  std::set<std::string> testPackages = Packages(WordsAfter(tests, install));
+  EXPECT_EQ(Packages(WordsAfter(joined, "apt-get install")), testPackages);
+  std::set<std::string> examplePackages = Packages(WordsAfter(example, install));
+  for (const std::string& package : examplePackages) {
+    EXPECT_EQ(testPackages.count(package), 1u) << package;
+  }
+  EXPECT_EQ(examplePackages.count("libgtest-dev"), 0u);
+  EXPECT_EQ(testPackages.count("libgtest-dev"), 1u);
 }
 
 }  // namespace
