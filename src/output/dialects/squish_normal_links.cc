@@ -8,7 +8,6 @@
 // is told which links need a flavour.
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "driver/messages.h"
