@@ -24,6 +24,9 @@ inline constexpr const char* kMsgRoutedViaUs =
     "\n%s is routed via us, but missing in \"Link\" definitions.\n 'DefaultFlavor' assumed.";
 inline constexpr const char* kMsgReRouting = "\nRe-routing for %s.";
 inline constexpr const char* kMsgRouteLoop = "\nRouteLoop detected for %s. Try to route by default";
+inline constexpr const char* kMsgNormalLinkHandedOn =
+    "\n%s is a Normal link, but Squish hands its mail on to a later Route line.\n Give the "
+    "link a flavour.";
 inline constexpr const char* kMsgCannotMinimize = "\nCannot minimize tree because of low memory";
 
 // Tables that are full, WriteTo given wrongly, and files that fail while

@@ -45,8 +45,8 @@ TEST(ExampleNodeTest, SquishConfiguration) {
   EXPECT_EQ(MaskTime(dir.Read("route.cfg")),
             "; Squish route configuration of Lighthouse BBS.\n"
             "; Lines outside the markers are the sysop's own and stay as they are.\n"
-            "\n"
-            "Pack Zip World\n"
+            "; Squish runs this file from the top, so lines here act before the\n"
+            "; generated routing, and lines after it only on what it leaves alone.\n"
             "\n"
             "; --- routing by weave begins ---\n"
             "; Squish routing for 2:9990/10. Created by Nodeweave generator 1.28b\n"

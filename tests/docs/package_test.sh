@@ -82,7 +82,7 @@ Architecture: $arch
 Description: routing generator for FidoNet nodes
  weave writes the netmail routing of a FidoNet node in the dialect of its
  mail processor: Squish, iTrack, T-mail, BPack, Imbink, Xmail, ifmail with
- sendmail, BiP, Unimail or CrashMail II. It reads one configuration file
+ sendmail, BiP, Unimail, CrashMail II or hpt. It reads one configuration file
  (the node's addresses, its links and their flavours, routing rules, route
  and trust files, hub routing from the nodelist), resolves the rules into
  a tree, and writes the routing section between two marker lines of the mail

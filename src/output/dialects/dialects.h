@@ -34,6 +34,11 @@ const Dialect* MatchDialect(const char* argument);
 void WriteDialect(RunState& run);
 
 void WriteSquish(RunState& run);
+// Names on the console, in table order, each link of none of Crash, Direct
+// and Hold whose mail a Route line of another link address takes on: one
+// that lists a pattern covering the link, when the link is NoArc or that
+// line carries files.
+void WarnOfHandedOnNormalLinks(RunState& run);
 void WriteITrack(RunState& run);
 void WriteTMail(RunState& run);
 // The T-mail and BPack declarations of the links whose wildcard count is

@@ -23,14 +23,18 @@ constexpr FlavourWordTable kIfmailFlavourLetters = {"c", "n", "h", "n"};
 
 // The item that carries the mail for item `i`, or kNoItem when the item is
 // not written: unrouted, covered by a wider pattern, routed via this node
-// (unless it is a link, which is written as routed to itself), or one of
-// this node's own addresses, whose mail is never sent on.
+// (unless it is a link, which is written as routed to itself), one of this
+// node's own addresses, whose mail is never sent on, or routed via a relay
+// that is no link, for which no mailer "ifmail-<letter>" exists: its mail
+// falls to the next wider line, as in the dialects whose walk lists only
+// what hangs below a link.
 std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
   if (IsLinkItem(run, i)) return i;
   const RouteItem& item = run.routes[i];
   if (item.via == kNoItem || item.via == kCovered) return kNoItem;
   if (run.ownAddresses.IsOwnAddress(run.routes[item.via].target)) return kNoItem;
   if (run.ownAddresses.IsOwnAddress(item.target)) return kNoItem;
+  if (!IsLinkItem(run, item.via)) return kNoItem;
   return item.via;
 }
 
@@ -44,8 +48,12 @@ void WriteIfmailSection(RunState& run) {
     if (!AppendHostName(run, run.routes[i].target, run.lineBuffer, false)) continue;
     run.lineBuffer += "\tifmail-";
     const NodeAddress& relayAddress = run.routes[relay].target;
-    run.links.VisitAddress(relayAddress, [&run](std::uint16_t k) {
-      run.lineBuffer += IfmailFlavourLetter(run.links[k]);
+    // One mailer per host: the first record of the relay's address names
+    // it, as a letter per record would name a mailer that does not exist.
+    bool named = false;
+    run.links.VisitAddress(relayAddress, [&run, &named](std::uint16_t k) {
+      if (!named) run.lineBuffer += IfmailFlavourLetter(run.links[k]);
+      named = true;
     });
     run.lineBuffer += ":";
     AppendHostName(run, relayAddress, run.lineBuffer, true);

@@ -43,6 +43,7 @@ void WriteSquishRouteLine(RunState& run, const LinkRecord& link) {
 
 void WriteSquish(RunState& run) {
   SetFormat(run, kSquishFormat);
+  WarnOfHandedOnNormalLinks(run);
   WriteCommonHeader(run, "Squish");
   run.splice.output.Write("; *** Direct links\n;\n");
   WriteSquishSendBlock(run);

@@ -79,11 +79,13 @@ inline const DialectInput kUnrouted = {
 inline const DialectInput kNoLinks = {"no links", "", 0, 0};
 
 // The section a dialect must write for one input: what stands between the
-// header and the unrouted block, and the lines of the unrouted list.
+// header and the unrouted block, the lines of the unrouted list, and what
+// the writer prints on the console after "Writing routing...".
 struct DialectCase {
   const DialectInput& input;
   std::string body;
   std::string unrouted;
+  std::string messages = {};
 };
 
 struct DialectSyntax {
@@ -119,7 +121,7 @@ inline void ExpectSection(const DialectSyntax& syntax, const DialectCase& c) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console,
             Banner() + "\nScanning config file...\nAdjusting routing..." + c.input.resolution +
-                "\nWriting routing..." +
+                "\nWriting routing..." + c.messages +
                 "\nDone! Total of " + std::to_string(c.input.links) + " links and " +
                 std::to_string(c.input.items) + " items.");
   EXPECT_EQ(MaskTime(dir.Read("dest")), ExpectedDest(syntax, c));

@@ -40,6 +40,48 @@ const test::DialectInput kNoArcLinks = {
     "Link 2:240/5 a\n",
     5, 5};
 
+// Squish hands the normal-flavoured mail of a link on to the next Route
+// line that covers its address: uncompressed mail (NoArc) to any such line,
+// a bundle to one with the File word.
+std::string HandedOn(const char* address) {
+  return std::string("\n ") + address +
+         " is a Normal link, but Squish hands its mail on to a later Route line.\n Give the "
+         "link a flavour.";
+}
+
+// Only the NoArc Normal link is named: the other Normal link's bundle stays,
+// as the line of zone 2 takes no files; the flavoured NoArc links and the
+// Normal link of another zone are not named.
+const test::DialectInput kNormalNoArc = {
+    "Normal links behind a Route line without files",
+    "Link 2:240/1 c\n"
+    "Link 2:240/5\n"
+    "Link 2:240/6 a\n"
+    "Link 2:240/7 da\n"
+    "Link 2:240/8 ha\n"
+    "Link 2:240/9 ca\n"
+    "Link 3:1/1 a\n"
+    "DefaultRoute 2:240/1 2:*/*\n"
+    "DefaultRoute 2:240/6 60\n",
+    7, 9};
+
+// Behind the net line with files both Normal links of net 240 are named;
+// behind the world line without files the NoArc links, the net link too,
+// but not 2:241/5.
+const test::DialectInput kNormalFiles = {
+    "Normal links behind Route lines with and without files",
+    "Link 2:240/1 cf\n"
+    "Link 2:240/2 d\n"
+    "Link 2:240/5\n"
+    "Link 2:240/6 a\n"
+    "Link 2:241/5\n"
+    "Link 2:241/6 a\n"
+    "Link 2:242/* a\n"
+    "Link 2:240/7 h\n"
+    "DefaultRoute 2:240/1 2:240/*\n"
+    "DefaultRoute 2:240/2 World\n",
+    8, 10};
+
 const DialectCase kCases[] = {
     {test::kWorkedExample,
      std::string(kOpening) +
@@ -146,10 +188,62 @@ const DialectCase kCases[] = {
          kRoute +
          "; *** Nodes\n; *** Nets\n; *** Zones\n; *** Default\n",
      ""},
+    {kNormalNoArc,
+     std::string(kOpening) +
+         "Send Crash   1\n"
+         "Send Normal  5\n"
+         "Send Crash  NoArc  9\n"
+         "Send Direct NoArc  7\n"
+         "Send Hold   NoArc  8\n"
+         "Send Normal NoArc  6 3:1/1\n" +
+         kRoute +
+         "; *** Nodes\n"
+         "Route Normal      NoArc 2:240/6  60\n"
+         "; *** Nets\n"
+         "; *** Zones\n"
+         "Route Crash             2:240/1  All/All\n"
+         "; *** Default\n",
+     "", HandedOn("2:240/6")},
+    {kNormalFiles,
+     std::string(kOpening) +
+         "Send Crash   1\n"
+         "Send Direct  2\n"
+         "Send Hold    7\n"
+         "Send Normal  5 241/5\n"
+         "Send Normal NoArc  6 241/6\n" +
+         kRoute +
+         "; *** Nodes\n"
+         "; *** Nets\n"
+         "Send Normal NoArc  242/All\n"
+         "Route Crash  file       2:240/1  240/All\n"
+         "; *** Zones\n"
+         "; *** Default\n"
+         "Route Direct            2:240/2  World\n",
+     "", HandedOn("2:240/5") + HandedOn("2:240/6") + HandedOn("2:241/6") + HandedOn("2:242/All")},
 };
 
 TEST(SquishTest, WritesTheWholeSection) {
   for (const DialectCase& c : kCases) test::ExpectSection(kSquish, c);
+}
+
+// Other mail processors keep normal mail where it was routed: no dialect
+// but Squish names a Normal link.
+TEST(SquishTest, OnlySquishNamesNormalLinks) {
+  for (const char* routeType : {"itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
+                                "ifmail", "bip", "unimail", "crashmail"}) {
+    SCOPED_TRACE(routeType);
+    test::TempDir dir;
+    dir.Write("weavegen.cfg", std::string("Address 2:240/100\nRouteType ") + routeType +
+                                  "\nMinimize no\nRouteBegin \"; begin weave\"\n"
+                                  "RouteEnd \"; end weave\"\nWriteTo dest\n" +
+                                  kNormalFiles.rules);
+    dir.Write("dest", "; begin weave\n; end weave\n");
+    test::ProgramResult result = test::RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.console, test::Banner() +
+                                  "\nScanning config file...\nAdjusting routing..."
+                                  "\nWriting routing...\nDone! Total of 8 links and 10 items.");
+  }
 }
 
 }  // namespace
