@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,8 @@ std::vector<std::string> ProgramCommand(const std::string& program,
   _exit(127);
 }
 
+constexpr rlim_t kLargestFile = rlim_t{64} << 20;
+
 // The exit status of `pid`, or -1 when it was ended by a signal or, having
 // run past `deadlineSeconds` (when not 0), killed.
 int Wait(pid_t pid, int deadlineSeconds) {
@@ -165,6 +168,11 @@ ProgramResult RunProgramIn(const std::string& directory,
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    if (deadlineSeconds != 0) {
+      // Nor may it write without end: it is stopped at a size no test needs.
+      rlimit limit{kLargestFile, kLargestFile};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     dup2(err, 2);
     dup2(out, 1);
     Exec(command);

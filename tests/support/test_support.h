@@ -52,7 +52,8 @@ bool TestingWin32Program();
 // replaced by WEAVE_TEST_PROGRAM when that is set; the console of the Win32
 // program must then end every line with CRLF, and `console` has them as LF.
 // A run that has not ended after `deadlineSeconds` (when not 0) is killed
-// and has status -1: for runs that must never wait on anything.
+// and has status -1, and so is one that writes a file of more than 64 MiB:
+// for runs that must never wait on anything, nor read without end.
 ProgramResult RunProgramIn(const std::string& directory,
                            const std::vector<std::string>& args,
                            const std::string& program = WEAVE32_PATH,
