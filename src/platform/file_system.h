@@ -66,9 +66,9 @@ class FileSystem {
   // The path of the file that `path` finally names when it is a symbolic
   // link, or a chain of them, each link's target taken from the link's own
   // directory; `path` itself when it is no link. A link that leads nowhere
-  // gives the name it leads to, which then cannot be opened. Where the
-  // system names files only by their handles (Win32), the system's whole
-  // name of the file, from its drive on; `path` when it has none.
+  // gives the name it leads to, and a chain that never ends gives `path`:
+  // neither can then be opened. (On Win32 it is the system's own full name
+  // of the file `path` opens, or `path` when there is none.)
   virtual std::string FollowLinks(const std::string& path) { return path; }
 
   // True when both paths name one existing file.
