@@ -175,7 +175,9 @@ void EveryFileOperationFailsSafely(bool throughLink) {
         << what;
     EXPECT_EQ(f.Dest(), f.oldDest) << what;
     EXPECT_TRUE(f.NameKept()) << what;
-    if (throughLink) EXPECT_FALSE(f.dir.Exists("NW$WEAVE.$$$")) << what << ": beside the link";
+    if (throughLink) {
+      EXPECT_FALSE(f.dir.Exists("NW$WEAVE.$$$")) << what << ": beside the link";
+    }
 
     // The output file: complete when only the replace failed, gone when the
     // splice itself failed, and otherwise (a later pass stopped the run)
