@@ -38,18 +38,19 @@ bool HandleWriteTo(RunState& run, const char* argument) {
     return ConfigError(run, kMsgDuplicateWriteTo);
   }
   splice.destPath = CopyFirstWord(argument);
+  splice.realPath = run.files->FollowLinks(splice.destPath);
   // Read as bytes: the head and tail go back into the file unchanged, line
   // ends included, whatever text mode would make of them.
-  splice.destFile = run.files->OpenBytes(splice.destPath);
+  splice.destFile = run.files->OpenBytes(splice.realPath);
   if (!splice.destFile) {
     run.console.Write(kMsgCannotOpenDest);
     return false;
   }
   splice.destReader =
       std::make_unique<LineReader>(*splice.destFile, kDestBufferSize);
-  splice.tempPath = DirectoryPart(splice.destPath) + kTempFileName;
+  splice.tempPath = DirectoryPart(splice.realPath) + kTempFileName;
   // Writing the output file would destroy the destination it is read from.
-  if (run.files->SameFile(splice.destPath, splice.tempPath)) {
+  if (run.files->SameFile(splice.realPath, splice.tempPath)) {
     return Abandon(run, kMsgCannotOpenTemp);
   }
   std::unique_ptr<OutputFile> file = run.files->OpenHeld(splice.tempPath);
@@ -85,9 +86,9 @@ bool FinishSplice(RunState& run) {
   }
   splice.destReader.reset();
   splice.destFile.reset();
-  run.files->CopyPermissions(splice.destPath, splice.tempPath);
+  run.files->CopyPermissions(splice.realPath, splice.tempPath);
   if (!output.Commit()) return Abandon(run, kMsgCannotWriteTemp);
-  bool replaced = run.files->Replace(splice.tempPath, splice.destPath);
+  bool replaced = run.files->Replace(splice.tempPath, splice.realPath);
   output.Release();
   if (!replaced) {
     run.console.Write(kMsgCannotReplaceDest);

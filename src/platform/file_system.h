@@ -46,7 +46,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens an existing file for reading as text. Null when it cannot be
-  // opened; a directory counts as a file that cannot be opened.
+  // opened. Only a regular file (or a symbolic link to one) is opened: a
+  // directory, a FIFO, a device or a socket counts as a file that cannot be
+  // opened, found out without waiting on it and before anything is read.
   virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;
 
   // As OpenRead, but the file reads byte for byte, whatever the platform's
@@ -60,6 +62,14 @@ class FileSystem {
   // when another run holds it, or when the name no longer refers to the file
   // held.
   virtual std::unique_ptr<OutputFile> OpenHeld(const std::string& path) = 0;
+
+  // The path of the file that `path` finally names when it is a symbolic
+  // link, or a chain of them, each link's target taken from the link's own
+  // directory; `path` itself when it is no link. A link that leads nowhere
+  // gives the name it leads to, and a chain that never ends gives `path`:
+  // neither can then be opened. (On Win32 it is the system's own full name
+  // of the file `path` opens, or `path` when there is none.)
+  virtual std::string FollowLinks(const std::string& path) { return path; }
 
   // True when both paths name one existing file.
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;

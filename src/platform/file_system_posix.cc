@@ -70,17 +70,38 @@ class PosixOutputFile : public OutputFile {
   int hold_;
 };
 
-bool IsDirectory(int fd) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The target of the symbolic link `path`; false when it is no link.
+bool ReadLink(const std::string& path, std::string& target) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      target.assign(buffer.data(), static_cast<std::size_t>(n));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is read: a FIFO or a device could hold the run
+    // forever or feed it without end. A device is not even opened, as
+    // opening some does something of its own. The open does not wait for a
+    // FIFO's writer, and the file opened is looked at again, in case another
+    // took the name in between.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    if (IsDirectory(fd)) {
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
       close(fd);
       return nullptr;
     }
@@ -112,6 +133,19 @@ class PosixFileSystem : public FileSystem {
     // the destination's own are copied at the end.
     fchmod(fd, 0600);
     return file;
+  }
+
+  std::string FollowLinks(const std::string& path) override {
+    std::string current = path;
+    std::string target;
+    for (int links = 0; ReadLink(current, target); ++links) {
+      // A chain longer than the system follows (a loop): the path stands
+      // as it is and cannot be opened.
+      if (links == kMaxLinks) return path;
+      bool absolute = !target.empty() && target[0] == '/';
+      current = absolute ? target : DirectoryPart(current) + target;
+    }
+    return current;
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {

@@ -156,6 +156,25 @@ class Win32FileSystem : public FileSystem {
     return file;
   }
 
+  // The system follows the links when the file is opened, and names the
+  // file it reached.
+  std::string FollowLinks(const std::string& path) override {
+    HANDLE handle = OpenExisting(path, FILE_READ_ATTRIBUTES, FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::string name(MAX_PATH, '\0');
+    DWORD length = GetFinalPathNameByHandleA(handle, name.data(),
+                                             static_cast<DWORD>(name.size()), 0);
+    if (length >= name.size()) {
+      name.resize(length);
+      length = GetFinalPathNameByHandleA(handle, name.data(),
+                                         static_cast<DWORD>(name.size()), 0);
+    }
+    CloseHandle(handle);
+    if (length == 0 || length >= name.size()) return path;
+    name.resize(length);
+    return name;
+  }
+
   bool SameFile(const std::string& a, const std::string& b) override {
     BY_HANDLE_FILE_INFORMATION ia, ib;
     return Identify(a, ia) && Identify(b, ib) &&
@@ -202,9 +221,15 @@ class Win32FileSystem : public FileSystem {
 
  private:
   std::unique_ptr<InputFile> Open(const std::string& path, bool text) {
-    // Without backup semantics a directory cannot be opened at all.
+    // Without backup semantics a directory cannot be opened at all. Only a
+    // file on a disk is read: a pipe or a device (NUL, CON, a port) could
+    // hold the run forever or feed it without end.
     HANDLE handle = OpenExisting(path, GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      CloseHandle(handle);
+      return nullptr;
+    }
     return std::make_unique<Win32InputFile>(handle, text);
   }
 

@@ -55,7 +55,12 @@ class OutputStream {
 };
 
 struct Splice {
+  // As WriteTo names it.
   std::string destPath;
+  // The file that destPath finally names, through any symbolic links: it is
+  // read, its directory takes the output file, and it is replaced, so the
+  // links stay as they are.
+  std::string realPath;
   std::string tempPath;
   std::unique_ptr<InputFile> destFile;
   std::unique_ptr<LineReader> destReader;

@@ -32,22 +32,30 @@ std::string Lines(const char* format, int count) {
 
 // A run that touches every kind of file: a configuration, destination and
 // route file each larger than one read, a nodelist chosen by a pattern, and
-// an output file larger than the output buffer.
+// an output file larger than the output buffer. WriteTo names the
+// destination itself, or a link to it in another directory: then that
+// directory takes the output file, and the link stays.
 struct Fixture {
   TempDir dir;
+  bool throughLink;
   std::string config = dir.File("c.cfg");
-  std::string dest = dir.File("dest");
-  std::string temp = dir.File("NW$WEAVE.$$$");
+  std::string writeTo = dir.File("dest");
+  std::string dest = dir.File(throughLink ? "real/dest" : "dest");
+  std::string temp = dir.File(throughLink ? "real/NW$WEAVE.$$$" : "NW$WEAVE.$$$");
   std::string routes = dir.File("routes");
   std::string trust = dir.File("trust");
   std::string head = Lines("head line %d\n", 8000) + "BEGIN here\n";
   std::string oldDest = head + "old section\nEND old\n" + Lines("tail line %d\n", 6000);
 
-  Fixture() {
+  explicit Fixture(bool link) : throughLink(link) {
+    if (throughLink) {
+      EXPECT_EQ(mkdir(dir.File("real").c_str(), 0755), 0);
+      EXPECT_EQ(symlink("real/dest", writeTo.c_str()), 0);
+    }
     dir.Write("c.cfg",
               "Address 2:450/10\nRouteType squish\nMinimize yes\n"
               "RouteBegin \"BEGIN\"\nRouteEnd \"END\"\n"
-              "WriteTo " + dest + "\n"
+              "WriteTo " + writeTo + "\n"
               "Link 2:450/1 c\nLink 2:450/2\n"
               "Nodeweave " + dir.File("nodelist.*") + " Z 2 450\n"
               "RouteFile " + routes + "\n"
@@ -65,8 +73,15 @@ struct Fixture {
   }
 
   void Reset() {
-    dir.Write("dest", oldDest);
+    test::WriteFile(dest, oldDest);
     unlink(temp.c_str());
+  }
+
+  // The destination's content, and whether WriteTo's name is as it was.
+  std::string Dest() const { return test::ReadFile(dest); }
+  bool NameKept() const {
+    struct stat st;
+    return lstat(writeTo.c_str(), &st) == 0 && S_ISLNK(st.st_mode) == throughLink;
   }
 
   // Runs the program in-process on `files`; the run state is gone (and the
@@ -108,15 +123,16 @@ std::string FailureMessage(const Fixture& f, FileOp op, const std::string& path)
   return "";
 }
 
-TEST(FaultInjectionTest, EveryFileOperationOfARunFailsSafely) {
-  Fixture f;
+void EveryFileOperationFailsSafely(bool throughLink) {
+  Fixture f(throughLink);
   test::FaultyFileSystem recorder;
   std::string console;
   ASSERT_EQ(f.Run(recorder, console), 0) << console;
-  const std::string newDest = f.dir.Read("dest");
+  const std::string newDest = f.Dest();
   const std::vector<FileOpRecord> operations = recorder.operations();
   ASSERT_EQ(newDest.substr(0, f.head.size()), f.head);
   ASSERT_NE(newDest, f.oldDest);
+  ASSERT_TRUE(f.NameKept());
 
   // The run must really have tried every kind of operation on every file.
   std::set<std::pair<FileOp, std::string>> seen;
@@ -157,19 +173,30 @@ TEST(FaultInjectionTest, EveryFileOperationOfARunFailsSafely) {
     EXPECT_EQ(console, recorded.substr(0, failing.consoleLength) +
                            FailureMessage(f, failing.op, failing.path))
         << what;
-    EXPECT_EQ(f.dir.Read("dest"), f.oldDest) << what;
+    EXPECT_EQ(f.Dest(), f.oldDest) << what;
+    EXPECT_TRUE(f.NameKept()) << what;
+    if (throughLink) {
+      EXPECT_FALSE(f.dir.Exists("NW$WEAVE.$$$")) << what << ": beside the link";
+    }
 
     // The output file: complete when only the replace failed, gone when the
     // splice itself failed, and otherwise (a later pass stopped the run)
     // holding no more than the copied head.
     bool spliceFailed = failing.path == f.temp || failing.path == f.dest;
     if (failing.op == FileOp::kRename) {
-      EXPECT_EQ(f.dir.Read("NW$WEAVE.$$$"), newDest) << what;
+      EXPECT_EQ(test::ReadFile(f.temp), newDest) << what;
     } else if (spliceFailed || static_cast<long>(i) < heldAt) {
-      EXPECT_FALSE(f.dir.Exists("NW$WEAVE.$$$")) << what;
+      EXPECT_FALSE(test::FileExists(f.temp)) << what;
     } else {
-      EXPECT_EQ(f.dir.Read("NW$WEAVE.$$$"), f.head) << what;
+      EXPECT_EQ(test::ReadFile(f.temp), f.head) << what;
     }
+  }
+}
+
+TEST(FaultInjectionTest, EveryFileOperationOfARunFailsSafely) {
+  for (bool throughLink : {false, true}) {
+    SCOPED_TRACE(throughLink ? "through a link" : "the destination itself");
+    EveryFileOperationFailsSafely(throughLink);
   }
 }
 

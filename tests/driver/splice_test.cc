@@ -2,6 +2,9 @@
 #include "driver/splice.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,23 @@ TEST(SpliceTest, TheOutputFileCannotBeItsOwnDestination) {
     EXPECT_EQ(result.console, Banner() + "\nScanning config file...\nCannot open temp file.")
         << path;
     EXPECT_EQ(dir.Read("NW$WEAVE.$$$"), content) << path;
+  }
+
+  // Through a link the check is made on the file the link leads to, beside
+  // which the output file would be made.
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  dir.Write("sub/NW$WEAVE.$$$", content);
+  ASSERT_EQ(symlink("NW$WEAVE.$$$", dir.File("beside").c_str()), 0);
+  ASSERT_EQ(symlink("sub/NW$WEAVE.$$$", dir.File("into-sub").c_str()), 0);
+  for (const char* path : {"beside", "into-sub"}) {
+    dir.Write("weavegen.cfg", Config(kMarkers, path));
+    result = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 1) << path;
+    EXPECT_EQ(result.console, Banner() + "\nScanning config file...\nCannot open temp file.")
+        << path;
+    EXPECT_EQ(dir.Read("NW$WEAVE.$$$"), content) << path;
+    EXPECT_EQ(dir.Read("sub/NW$WEAVE.$$$"), content) << path;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(path))) << path;
   }
 }
 

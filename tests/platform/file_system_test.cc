@@ -7,8 +7,10 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -109,41 +111,80 @@ TEST(FileLayerTest, AFailedReplaceLeavesTheDestinationUntouched) {
             "head\n; begin\n" + kSection + "; end\ntail\n");
 }
 
-// Writes to a FIFO that the program reads as its nodelist, so that a run can
-// be held in pass 3 while it holds its output file.
-class Fifo {
+// The console of a run as a pipe that holds one page and is filled up,
+// before the run starts, but for the room of the text that the run is to
+// write before it waits: the run then stops there, in its next console
+// write, until the pipe is read.
+class ConsolePipe {
  public:
-  explicit Fifo(const std::string& path) {
-    if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path;
-    // Read and write: neither this open nor the program's ever blocks.
-    fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  }
-  ~Fifo() { Finish(""); }
-
-  // Writes the last text and ends the file: a Ctrl-Z for Win32 text mode,
-  // the end of the FIFO for everyone else (to whom the Ctrl-Z is a line of
-  // its own that means nothing).
-  void Finish(const std::string& text) {
-    if (fd_ < 0) return;
-    std::string all = text + "\x1a";
-    if (write(fd_, all.data(), all.size()) != static_cast<ssize_t>(all.size())) {
-      ADD_FAILURE() << "cannot write the FIFO";
+  // Sets the pipe up; false (with the reason in `error`) where the system
+  // cannot make a pipe of one page.
+  bool Open(const std::string& room, std::string& error) {
+    if (pipe2(fds_, O_CLOEXEC) != 0) {
+      error = "no pipe";
+      return false;
     }
-    close(fd_);
-    fd_ = -1;
+    int capacity = fcntl(fds_[0], F_SETPIPE_SZ, 4096);
+    if (capacity < static_cast<int>(room.size())) {
+      error = "no pipe of one page";
+      return false;
+    }
+    capacity_ = capacity;
+    std::string filler(capacity - room.size(), '#');
+    if (write(fds_[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+      error = "cannot fill the pipe";
+      return false;
+    }
+    filler_ = filler.size();
+    return true;
+  }
+  ~ConsolePipe() {
+    for (int fd : fds_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  pid_t Start(const std::string& directory) {
+    pid_t pid = test::StartProgramIn(directory, {}, fds_[1]);
+    close(fds_[1]);
+    fds_[1] = -1;
+    return pid;
+  }
+
+  // Waits until the run has written all the room there was, so that it
+  // waits in its next write. False when that never happens.
+  bool WaitUntilFull() const {
+    for (int i = 0; i < 6000; ++i) {
+      int held = 0;
+      if (ioctl(fds_[0], FIONREAD, &held) == 0 && held == capacity_) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // Reads the pipe until the run `pid` has ended; its exit status, and in
+  // `console` what it wrote after the filler.
+  int Finish(pid_t pid, std::string& console) {
+    fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    std::string all;
+    int status = 0;
+    for (bool ended = false;;) {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) all.append(buffer, n);
+      if (ended) break;
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    console = all.substr(std::min(filler_, all.size()));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
-  int fd_ = -1;
+  int fds_[2] = {-1, -1};
+  int capacity_ = 0;
+  std::size_t filler_ = 0;
 };
-
-bool WaitFor(const TempDir& dir, const std::string& file, const std::string& text) {
-  for (int i = 0; i < 600; ++i) {
-    if (dir.Read(file).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 TEST(FileLayerTest, ASecondRunFindsTheOutputFileHeldAndChangesNothing) {
   TempDir dir;
@@ -153,29 +194,33 @@ TEST(FileLayerTest, ASecondRunFindsTheOutputFileHeldAndChangesNothing) {
   dir.Write("first/weavegen.cfg", kConfigHead + "WriteTo ../sub/route.cfg\n" + kRules +
                                       "Nodeweave ../nodelist Z 2 241\n");
   dir.Write("weavegen.cfg", kConfigHead + "WriteTo sub/route.cfg\n" + kRules);
-  Fifo nodelist(dir.File("nodelist"));
+  dir.Write("nodelist", "Zone,2\nHost,241\n,5\n");
 
-  test::ProgramResult first;
-  std::thread firstRun([&] { first = RunProgramIn(dir.File("first"), {}); });
-  // Once it scans the nodelist, the first run holds sub/NW$WEAVE.$$$.
-  bool scanning = WaitFor(dir, "first/.stderr", "Scanning nodelist");
-  EXPECT_TRUE(scanning);
-  if (scanning) {
+  // The first run waits once it has announced the nodelist scan of pass 3,
+  // holding sub/NW$WEAVE.$$$ since WriteTo in pass 2.
+  const std::string scanning = Banner() +
+                               "\nScanning config file..."
+                               "\nScanning nodelist ../nodelist for 2:241 nodeweave...";
+  ConsolePipe console;
+  std::string error;
+  if (!console.Open(test::TestingWin32Program() ? Crlf(scanning) : scanning, error)) {
+    GTEST_SKIP() << error;
+  }
+  pid_t first = console.Start(dir.File("first"));
+  bool waiting = console.WaitUntilFull();
+  EXPECT_TRUE(waiting);
+  if (waiting) {
     test::ProgramResult second = RunProgramIn(dir.path(), {});
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.console, Banner() + "\nScanning config file...\nCannot open temp file.");
     EXPECT_EQ(dir.Read("sub/route.cfg"), kDest);
     EXPECT_TRUE(dir.Exists("sub/NW$WEAVE.$$$"));
   }
-  nodelist.Finish("Zone,2\nHost,241\n,5\n");
-  firstRun.join();
-
-  EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(first.console, Banner() +
-                               "\nScanning config file..."
-                               "\nScanning nodelist ../nodelist for 2:241 nodeweave..."
-                               "\nAdjusting routing...\nWriting routing..."
-                               "\nDone! Total of 1 links and 4 items.");
+  std::string firstConsole;
+  EXPECT_EQ(console.Finish(first, firstConsole), 0);
+  EXPECT_EQ(test::HostLineEnds(firstConsole),
+            scanning + "\nAdjusting routing...\nWriting routing..."
+                       "\nDone! Total of 1 links and 4 items.");
   EXPECT_FALSE(dir.Exists("sub/NW$WEAVE.$$$"));
 }
 

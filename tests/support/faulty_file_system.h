@@ -42,6 +42,9 @@ class FaultyFileSystem : public FileSystem {
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
   std::unique_ptr<InputFile> OpenBytes(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override;
+  std::string FollowLinks(const std::string& path) override {
+    return inner_.FollowLinks(path);
+  }
   bool SameFile(const std::string& a, const std::string& b) override {
     return inner_.SameFile(a, b);
   }

@@ -1,14 +1,18 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -93,13 +97,68 @@ std::string HostLineEnds(const std::string& text) {
   return TestingWin32Program() ? ReplaceAll(text, "\r\n", "\n") : text;
 }
 
+namespace {
+
+std::vector<std::string> ProgramCommand(const std::string& program,
+                                        const std::vector<std::string>& args) {
+  std::vector<std::string> command{program};
+  if (program == WEAVE32_PATH && TestingWin32Program()) command = TestProgramCommand();
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+[[noreturn]] void Exec(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+constexpr rlim_t kLargestFile = rlim_t{64} << 20;
+
+// The exit status of `pid`, or -1 when it was ended by a signal or, having
+// run past `deadlineSeconds` (when not 0), killed.
+int Wait(pid_t pid, int deadlineSeconds) {
+  int status = 0;
+  if (deadlineSeconds == 0) {
+    waitpid(pid, &status, 0);
+  } else {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSeconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the run did not end within " << deadlineSeconds << " s";
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+pid_t StartProgramIn(const std::string& directory,
+                     const std::vector<std::string>& args, int consoleFd) {
+  std::vector<std::string> command = ProgramCommand(WEAVE32_PATH, args);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open("/dev/null", O_WRONLY);
+    if (out < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    dup2(consoleFd, 2);
+    dup2(out, 1);
+    Exec(command);
+  }
+  return pid;
+}
+
 ProgramResult RunProgramIn(const std::string& directory,
                            const std::vector<std::string>& args,
-                           const std::string& program) {
-  std::vector<std::string> command{program};
+                           const std::string& program, int deadlineSeconds) {
+  std::vector<std::string> command = ProgramCommand(program, args);
   bool win32 = program == WEAVE32_PATH && TestingWin32Program();
-  if (win32) command = TestProgramCommand();
-  command.insert(command.end(), args.begin(), args.end());
   ProgramResult result;
   // Both streams go to files, so that neither pipe can fill and stall.
   std::string errPath = directory + "/.stderr";
@@ -109,17 +168,16 @@ ProgramResult RunProgramIn(const std::string& directory,
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err < 0 || out < 0 || chdir(directory.c_str()) != 0) _exit(127);
+    if (deadlineSeconds != 0) {
+      // Nor may it write without end: it is stopped at a size no test needs.
+      rlimit limit{kLargestFile, kLargestFile};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     dup2(err, 2);
     dup2(out, 1);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    Exec(command);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = Wait(pid, deadlineSeconds);
   result.consoleBytes = Drain(open(errPath.c_str(), O_RDONLY));
   result.console = result.consoleBytes;
   if (win32) {

@@ -3,6 +3,8 @@
 #ifndef WEAVE_TESTS_SUPPORT_TEST_SUPPORT_H_
 #define WEAVE_TESTS_SUPPORT_TEST_SUPPORT_H_
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -49,9 +51,19 @@ bool TestingWin32Program();
 // Runs `program` with `args` in `directory` and waits for it. weave32 is
 // replaced by WEAVE_TEST_PROGRAM when that is set; the console of the Win32
 // program must then end every line with CRLF, and `console` has them as LF.
+// A run that has not ended after `deadlineSeconds` (when not 0) is killed
+// and has status -1, and so is one that writes a file of more than 64 MiB:
+// for runs that must never wait on anything, nor read without end.
 ProgramResult RunProgramIn(const std::string& directory,
                            const std::vector<std::string>& args,
-                           const std::string& program = WEAVE32_PATH);
+                           const std::string& program = WEAVE32_PATH,
+                           int deadlineSeconds = 0);
+
+// Starts weave32 (or WEAVE_TEST_PROGRAM) with `args` in `directory`, its
+// console going to `consoleFd` and its standard output nowhere, and returns
+// at once with its process id.
+pid_t StartProgramIn(const std::string& directory,
+                     const std::vector<std::string>& args, int consoleFd);
 
 // Text as the host program writes it: for the Win32 program, every CRLF
 // becomes LF; otherwise the text as it stands.
