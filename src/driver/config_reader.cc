@@ -1,7 +1,9 @@
 #include "driver/config_reader.h"
 
 #include <cstring>
+#include <string_view>
 
+#include "driver/line_reader.h"
 #include "driver/messages.h"
 #include "driver/run_state.h"
 #include "driver/text.h"
@@ -16,7 +18,6 @@ namespace weave {
 namespace {
 
 constexpr std::size_t kConfigPieceLength = 998;
-constexpr std::size_t kConfigBufferSize = 1 << 14;
 // A first word longer than this matches no keyword.
 constexpr std::size_t kLongestKeyword = 49;
 
@@ -85,17 +86,22 @@ bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
   return name.size() == length && BeginsWithFolded(word, name.data(), length);
 }
 
-// Handles one line of the file in `pass`; false when its handler failed.
-bool HandleConfigLine(RunState& run, int pass, const char* line) {
-  const char* p = SkipBlanks(line);
-  if (*p == ';' || *p == '\n' || *p == '\0') return true;
-  const char* word = p;
-  while (*p != '\0' && !IsSpace(*p)) ++p;
-  std::size_t length = static_cast<std::size_t>(p - word);
+// Handles one piece of the file in `pass`; false when its handler failed.
+// Only a line that goes to a handler is copied, to end it as a C string.
+bool HandleConfigLine(RunState& run, int pass, std::string_view piece, std::string& line) {
+  // The text of a line ends at its first NUL byte, as for any C string.
+  piece = piece.substr(0, piece.find('\0'));
+  std::size_t p = 0;
+  while (p < piece.size() && IsBlank(piece[p])) ++p;
+  if (p == piece.size() || piece[p] == ';' || piece[p] == '\n') return true;
+  const std::size_t word = p;
+  while (p < piece.size() && !IsSpace(piece[p])) ++p;
+  std::size_t length = p - word;
   if (length > kLongestKeyword) return true;
   for (const Keyword& keyword : kKeywordTable) {
-    if (keyword.pass != pass || !KeywordIs(word, length, keyword.name)) continue;
-    bool handled = keyword.handler(run, SkipBlanks(p));
+    if (keyword.pass != pass || !KeywordIs(piece.data() + word, length, keyword.name)) continue;
+    line.assign(piece);
+    bool handled = keyword.handler(run, SkipBlanks(line.c_str() + p));
     // However many insertions found the route table full, the line gets
     // one message, after whatever else it printed.
     if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
@@ -162,30 +168,28 @@ bool ValidatePass(RunState& run, int pass) {
 }
 
 bool ReadConfiguration(RunState& run) {
-  std::unique_ptr<InputFile> file = run.files->OpenRead(run.configPath);
-  if (!file) {
-    run.console.Write(kMsgCannotOpenConfig);
-    return false;
-  }
-  run.console.Write("\nScanning config file...");
-  LineReader reader(*file, kConfigBufferSize);
-  std::string line;
-  for (int pass = 0; pass < kConfigPasses; ++pass) {
-    if (pass > 0 && !reader.Rewind()) {
+  std::string text;
+  {
+    std::unique_ptr<InputFile> file = run.files->OpenRead(run.configPath);
+    if (!file) {
       run.console.Write(kMsgCannotOpenConfig);
       return false;
     }
+    run.console.Write("\nScanning config file...");
+    // Read once; the six passes go over the copy.
+    if (!ReadWholeFile(*file, text)) {
+      run.console.Write(kMsgCannotOpenConfig);
+      return false;
+    }
+  }
+  std::string line;
+  for (int pass = 0; pass < kConfigPasses; ++pass) {
     run.configLineNumber = 0;
     bool failed = false;
-    for (;;) {
-      ReadStatus status = reader.NextText(kConfigPieceLength, line);
-      if (status == ReadStatus::kEnd) break;
-      if (status == ReadStatus::kError) {
-        run.console.Write(kMsgCannotOpenConfig);
-        return false;
-      }
+    for (std::string_view rest = text; !rest.empty();) {
+      std::string_view piece = TakePiece(rest, kConfigPieceLength);
       ++run.configLineNumber;
-      if (!HandleConfigLine(run, pass, line.c_str())) failed = true;
+      if (!HandleConfigLine(run, pass, piece, line)) failed = true;
     }
     if (failed || !ValidatePass(run, pass)) return false;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "platform/file_system.h"
 
 namespace weave {
+
+struct NodelistIndex;
 
 // What the three programs differ in.
 struct Deliverable {
@@ -64,6 +67,9 @@ struct RunState {
 
   // The nodelist spinner keeps turning from one Nodeweave line to the next.
   std::uint16_t spinnerPosition = 0;
+  // The nodelist file read last, as its scans need it, for the next
+  // Nodeweave line that chooses the same file.
+  std::shared_ptr<const NodelistIndex> heldNodelist;
 
   // The writers' output state.
   std::time_t startTime = 0;
