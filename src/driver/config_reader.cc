@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "driver/line_reader.h"
 #include "driver/messages.h"
@@ -86,28 +87,44 @@ bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
   return name.size() == length && BeginsWithFolded(word, name.data(), length);
 }
 
-// Handles one piece of the file in `pass`; false when its handler failed.
-// Only a line that goes to a handler is copied, to end it as a C string.
-bool HandleConfigLine(RunState& run, int pass, std::string_view piece, std::string& line) {
-  // The text of a line ends at its first NUL byte, as for any C string.
+// A line of the file whose first word is a keyword: the keyword's entry,
+// and the line's text (up to its first NUL byte, as for any C string) with
+// where the word ends.
+struct KeywordLine {
+  const Keyword* keyword;
+  std::uint32_t number;
+  std::string_view text;
+  std::size_t wordEnd;
+};
+
+// The keyword `piece` begins with, if any; blank lines, comments and words
+// that are no keyword have none.
+const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
   piece = piece.substr(0, piece.find('\0'));
   std::size_t p = 0;
   while (p < piece.size() && IsBlank(piece[p])) ++p;
-  if (p == piece.size() || piece[p] == ';' || piece[p] == '\n') return true;
+  if (p == piece.size() || piece[p] == ';' || piece[p] == '\n') return nullptr;
   const std::size_t word = p;
   while (p < piece.size() && !IsSpace(piece[p])) ++p;
-  std::size_t length = p - word;
-  if (length > kLongestKeyword) return true;
+  const std::size_t length = p - word;
+  if (length > kLongestKeyword) return nullptr;
+  wordEnd = p;
   for (const Keyword& keyword : kKeywordTable) {
-    if (keyword.pass != pass || !KeywordIs(piece.data() + word, length, keyword.name)) continue;
-    line.assign(piece);
-    bool handled = keyword.handler(run, SkipBlanks(line.c_str() + p));
-    // However many insertions found the route table full, the line gets
-    // one message, after whatever else it printed.
-    if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
-    return handled;
+    if (KeywordIs(piece.data() + word, length, keyword.name)) return &keyword;
   }
-  return true;
+  return nullptr;
+}
+
+// Runs the handler of `line`, which is copied to end it as a C string;
+// false when it failed.
+bool HandleKeywordLine(RunState& run, const KeywordLine& line, std::string& copy) {
+  run.configLineNumber = line.number;
+  copy.assign(line.text);
+  bool handled = line.keyword->handler(run, SkipBlanks(copy.c_str() + line.wordEnd));
+  // However many insertions found the route table full, the line gets one
+  // message, after whatever else it printed.
+  if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
+  return handled;
 }
 
 }  // namespace
@@ -182,15 +199,26 @@ bool ReadConfiguration(RunState& run) {
       return false;
     }
   }
-  std::string line;
-  for (int pass = 0; pass < kConfigPasses; ++pass) {
-    run.configLineNumber = 0;
-    bool failed = false;
-    for (std::string_view rest = text; !rest.empty();) {
-      std::string_view piece = TakePiece(rest, kConfigPieceLength);
-      ++run.configLineNumber;
-      if (!HandleConfigLine(run, pass, piece, line)) failed = true;
+  // Every keyword belongs to one pass, so each line is looked at once; a
+  // pass then handles its own lines in file order.
+  std::vector<KeywordLine> lines;
+  std::uint32_t pieces = 0;
+  for (std::string_view rest = text; !rest.empty();) {
+    std::string_view piece = TakePiece(rest, kConfigPieceLength);
+    ++pieces;
+    std::size_t wordEnd = 0;
+    if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
+      lines.push_back({keyword, pieces, piece, wordEnd});
     }
+  }
+  std::string copy;
+  for (int pass = 0; pass < kConfigPasses; ++pass) {
+    bool failed = false;
+    for (const KeywordLine& line : lines) {
+      if (line.keyword->pass == pass && !HandleKeywordLine(run, line, copy)) failed = true;
+    }
+    // As after reading the pass's last line.
+    run.configLineNumber = pieces;
     if (failed || !ValidatePass(run, pass)) return false;
   }
   return true;

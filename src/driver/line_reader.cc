@@ -64,17 +64,14 @@ std::string_view TakePiece(std::string_view& text, std::size_t maxLength) {
 }
 
 bool ReadWholeFile(InputFile& file, std::string& text) {
-  constexpr std::size_t kChunk = 1 << 14;
+  // Appended from a small buffer, so that no more memory is touched than
+  // the text fills.
+  char chunk[1 << 14];
   text.clear();
   for (;;) {
-    std::size_t used = text.size();
-    text.resize(used + kChunk);
-    long n = file.Read(text.data() + used, kChunk);
-    if (n <= 0) {
-      text.resize(used);
-      return n == 0;
-    }
-    text.resize(used + static_cast<std::size_t>(n));
+    long n = file.Read(chunk, sizeof chunk);
+    if (n <= 0) return n == 0;
+    text.append(chunk, static_cast<std::size_t>(n));
   }
 }
 

@@ -103,12 +103,12 @@ void Scan(RunState& run, const NodelistIndex& index, bool zoneMode, std::uint16_
       while (zoneMark < next && marks[zoneMark].firstEntry <= e) {
         piece = marks[zoneMark++].piece;
       }
-      const NodelistIndex::Entry& entry = index.entries[e];
+      const NodelistIndex::Entry entry = index.entries[e];
       piece += entry.pieces();
       if (entry.kind() == NodelistIndex::kGap) continue;
       // Its spinner marks come before whatever the line prints.
       spinner.CountTo(piece + 1);
-      const NodeAddress address{zone, net, entry.number};
+      const NodeAddress address{zone, net, entry.number()};
       if (entry.kind() == NodelistIndex::kHub) {
         relay = AddVia(run, address);
       } else {

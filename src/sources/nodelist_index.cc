@@ -1,6 +1,7 @@
 #include "sources/nodelist_index.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "driver/line_reader.h"
 #include "driver/text.h"
@@ -19,63 +20,85 @@ struct ClassifiedLine {
   std::size_t offset = 0;
 };
 
-// True when `line` begins with the lower-case `prefix`, letter case aside.
-bool BeginsWithKeyword(std::string_view line, const char* prefix, std::size_t length) {
-  if (line.size() < length) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (FoldCase(line[i]) != prefix[i]) return false;
+// True when `line` begins with the lower-case `keyword`, letter case
+// aside; its first letter is known to match.
+bool IsKeyword(std::string_view line, std::string_view keyword) {
+  if (line.size() < keyword.size()) return false;
+  for (std::size_t i = 1; i < keyword.size(); ++i) {
+    if (FoldCase(line[i]) != keyword[i]) return false;
   }
   return true;
 }
 
-struct Rule {
-  const char* prefix;
-  std::size_t length;
-  LineKind kind;
-  std::size_t offset;
-};
-
-// Region lines end the selected net like host lines: a region's
-// independent nodes are no nodes of the net scanned before it.
-constexpr Rule kZone = {"zone", 4, LineKind::kZone, 5};
-constexpr Rule kHost = {"host", 4, LineKind::kHost, 5};
-constexpr Rule kRegion = {"region", 6, LineKind::kHost, 7};
-constexpr Rule kHub = {"hub", 3, LineKind::kHub, 4};
-constexpr Rule kPvt = {"pvt", 3, LineKind::kNode, 4};
-constexpr Rule kHold = {"hold", 4, LineKind::kNode, 5};
-constexpr Rule kDown = {"down", 4, LineKind::kNode, 5};
-
+// The kind of a line that is neither a comment nor a node line with an
+// empty keyword, and where its number is read from: one character after
+// its keyword.
 ClassifiedLine Classify(std::string_view line) {
-  // No two prefixes begin alike but those that start with "h", so the first
-  // letter picks the one or three rules that can match; most lines are
-  // node lines with an empty keyword.
-  const Rule* rules[3] = {};
   switch (FoldCase(line[0])) {
-    case ',': return {LineKind::kNode, 1};
-    case 'z': rules[0] = &kZone; break;
-    case 'h':
-      rules[0] = &kHost;
-      rules[1] = &kHub;
-      rules[2] = &kHold;
+    case 'z':
+      if (IsKeyword(line, "zone")) return {LineKind::kZone, 5};
       break;
-    case 'r': rules[0] = &kRegion; break;
-    case 'p': rules[0] = &kPvt; break;
-    case 'd': rules[0] = &kDown; break;
-    default: break;
-  }
-  for (const Rule* rule : rules) {
-    if (rule && BeginsWithKeyword(line, rule->prefix, rule->length)) {
-      return {rule->kind, rule->offset};
-    }
+    case 'h':
+      if (IsKeyword(line, "host")) return {LineKind::kHost, 5};
+      if (IsKeyword(line, "hub")) return {LineKind::kHub, 4};
+      if (IsKeyword(line, "hold")) return {LineKind::kNode, 5};
+      break;
+    // Region lines end the selected net like host lines: a region's
+    // independent nodes are no nodes of the net scanned before it.
+    case 'r':
+      if (IsKeyword(line, "region")) return {LineKind::kHost, 7};
+      break;
+    case 'p':
+      if (IsKeyword(line, "pvt")) return {LineKind::kNode, 4};
+      break;
+    case 'd':
+      if (IsKeyword(line, "down")) return {LineKind::kNode, 5};
+      break;
+    default:
+      break;
   }
   return {};
+}
+
+// A number read like atoi from `p` on, but never past `end`, modulo 65536.
+// (This and AddEntry run for every line of a nodelist: inline.)
+inline std::uint16_t ReadNumber(const char* p, const char* end) {
+  auto digit = [&p, end] { return p != end && static_cast<unsigned char>(*p - '0') < 10; };
+  bool negative = false;
+  // Nodelists write the digits first; blanks and a sign are the rare case.
+  if (!digit()) {
+    while (p != end && IsSpace(*p)) ++p;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  }
+  std::uint32_t value = 0;
+  for (; digit(); ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+  return static_cast<std::uint16_t>(negative ? 0u - value : value);
+}
+
+// The number of a nodelist line read from character `offset` on; a line
+// too short to reach it reads 0. The text of a line ends at its first NUL
+// byte, if any.
+std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset) {
+  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) return 0;
+  return ReadNumber(line.data() + offset, line.data() + line.size());
+}
+
+// Enters the hub or node line at `piece`, `last` being where the mark or
+// entry before it stands.
+inline void AddEntry(NodelistIndex& index, std::uint64_t piece, std::uint64_t& last,
+                     NodelistIndex::EntryKind kind, std::uint16_t number) {
+  for (; piece - last > NodelistIndex::kLongestStep; last += NodelistIndex::kLongestStep) {
+    index.entries.push_back(NodelistIndex::Entry::Make(0, NodelistIndex::kGap,
+                                                       NodelistIndex::kLongestStep));
+  }
+  index.entries.push_back(
+      NodelistIndex::Entry::Make(number, kind, static_cast<std::uint32_t>(piece - last)));
+  last = piece;
 }
 
 }  // namespace
 
 bool IndexNodelist(LineReader& reader, NodelistIndex& index) {
-  index.marks.clear();
-  index.entries.clear();
   std::uint64_t piece = 0;
   // Where the last mark or entry stands; entries count from there.
   std::uint64_t last = 0;
@@ -86,6 +109,16 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index) {
     ReadStatus status = reader.Next(kNodelistPieceLength, line);
     if (status == ReadStatus::kEnd) break;
     if (status == ReadStatus::kError) return false;
+    if (line[0] == ',') {
+      // Most lines are nodes with an empty keyword: their number follows
+      // the comma.
+      if (inNets) {
+        AddEntry(index, piece, last, NodelistIndex::kNode,
+                 ReadNumber(line.data() + 1, line.data() + line.size()));
+      }
+      continue;
+    }
+    if (line[0] == ';') continue;
     const ClassifiedLine classified = Classify(line);
     switch (classified.kind) {
       case LineKind::kZone:
@@ -97,39 +130,19 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index) {
         last = piece;
         break;
       case LineKind::kHub:
-      case LineKind::kNode: {
-        if (!inNets) break;
-        for (; piece - last > NodelistIndex::kLongestStep; last += NodelistIndex::kLongestStep) {
-          index.entries.push_back({0, NodelistIndex::kLongestStep << 2 | NodelistIndex::kGap});
+      case LineKind::kNode:
+        if (inNets) {
+          AddEntry(index, piece, last,
+                   classified.kind == LineKind::kHub ? NodelistIndex::kHub : NodelistIndex::kNode,
+                   NumberAtColumn(line, classified.offset));
         }
-        const std::uint16_t kind =
-            classified.kind == LineKind::kHub ? NodelistIndex::kHub : NodelistIndex::kNode;
-        index.entries.push_back({NumberAtColumn(line, classified.offset),
-                                 static_cast<std::uint16_t>((piece - last) << 2 | kind)});
-        last = piece;
         break;
-      }
       case LineKind::kOther:
         break;
     }
   }
   index.pieces = piece;
   return true;
-}
-
-std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset) {
-  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) {
-    return 0;
-  }
-  std::size_t p = offset;
-  while (p < line.size() && IsSpace(line[p])) ++p;
-  bool negative = false;
-  if (p < line.size() && (line[p] == '+' || line[p] == '-')) negative = line[p++] == '-';
-  std::uint32_t value = 0;
-  for (; p < line.size() && line[p] >= '0' && line[p] <= '9'; ++p) {
-    value = value * 10u + static_cast<std::uint32_t>(line[p] - '0');
-  }
-  return static_cast<std::uint16_t>(negative ? 0u - value : value);
 }
 
 }  // namespace weave

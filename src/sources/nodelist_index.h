@@ -8,8 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace weave {
@@ -29,33 +29,51 @@ struct NodelistIndex {
   enum EntryKind : std::uint16_t { kGap = 0, kNode = 1, kHub = 2 };
 
   // A hub or node line after the first host or region line, in four bytes
-  // (a nodelist has tens of thousands): the pieces from the line or mark
-  // before it to this one, times 4, plus its kind. A gap longer than
+  // (a nodelist has tens of thousands): its number, its kind, and the
+  // pieces from the line or mark before it to this one. A gap longer than
   // kLongestStep is made up of kGap entries first.
   struct Entry {
-    std::uint16_t number;
-    std::uint16_t step;
-    std::uint16_t pieces() const { return step >> 2; }
-    EntryKind kind() const { return static_cast<EntryKind>(step & 3); }
+    std::uint32_t bits;
+    static Entry Make(std::uint16_t number, EntryKind kind, std::uint32_t pieces) {
+      return {number | static_cast<std::uint32_t>(kind) << 16 | pieces << 18};
+    }
+    std::uint16_t number() const { return static_cast<std::uint16_t>(bits); }
+    EntryKind kind() const { return static_cast<EntryKind>(bits >> 16 & 3); }
+    std::uint32_t pieces() const { return bits >> 18; }
   };
-  static constexpr std::uint16_t kLongestStep = 0x3FFF;
+  static constexpr std::uint32_t kLongestStep = 0x3FFF;
+
+  // The entries in blocks, which are never copied as the list grows: a
+  // block's memory is touched only as far as it is filled.
+  class EntryList {
+   public:
+    void push_back(Entry entry) {
+      if (used_ == kBlock || blocks_.empty()) {
+        blocks_.emplace_back(new Entry[kBlock]);
+        used_ = 0;
+      }
+      blocks_.back()[used_++] = entry;
+    }
+    std::size_t size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + used_; }
+    Entry operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
+   private:
+    static constexpr std::size_t kBlock = 16384;
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t used_ = 0;
+  };
 
   // The path the file was opened by.
   std::string path;
   std::vector<Mark> marks;
-  std::vector<Entry> entries;
+  EntryList entries;
   // Every piece of the file, comments and ignored lines included.
   std::uint64_t pieces = 0;
 };
 
-// Reads `reader` to its end in nodelist pieces (999 bytes at most) into
-// `index`. False on a read error: what was read is then no whole nodelist.
+// Reads `reader` to its end in nodelist pieces (999 bytes at most) into a
+// fresh `index`. False on a read error: what was read is then no whole nodelist.
 bool IndexNodelist(LineReader& reader, NodelistIndex& index);
-
-// The number of a nodelist line read from character `offset` on, like atoi
-// but never past the end of the line, modulo 65536; a line too short to
-// reach it reads 0. The text of a line ends at its first NUL byte, if any.
-std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset);
 
 }  // namespace weave
 

@@ -31,11 +31,11 @@ std::string Describe(const NodelistIndex& index) {
   std::uint64_t piece = 0;
   auto entriesUpTo = [&](std::size_t end) {
     for (; entry < end; ++entry) {
-      const NodelistIndex::Entry& e = index.entries[entry];
+      const NodelistIndex::Entry e = index.entries[entry];
       piece += e.pieces();
       if (e.kind() == NodelistIndex::kGap) continue;
       text += std::to_string(piece) + (e.kind() == NodelistIndex::kHub ? " hub " : " node ") +
-              std::to_string(e.number) + "\n";
+              std::to_string(e.number()) + "\n";
     }
   };
   for (const NodelistIndex::Mark& mark : index.marks) {
