@@ -1,6 +1,7 @@
 #include "driver/config_reader.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,7 @@ struct KeywordLine {
   std::uint32_t number;
   std::string_view text;
   std::size_t wordEnd;
+  bool last = false;  // of its keyword
 };
 
 // The keyword `piece` begins with, if any; blank lines, comments and words
@@ -119,6 +121,7 @@ const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
 // false when it failed.
 bool HandleKeywordLine(RunState& run, const KeywordLine& line, std::string& copy) {
   run.configLineNumber = line.number;
+  run.lastLineOfKeyword = line.last;
   copy.assign(line.text);
   bool handled = line.keyword->handler(run, SkipBlanks(copy.c_str() + line.wordEnd));
   // However many insertions found the route table full, the line gets one
@@ -210,6 +213,12 @@ bool ReadConfiguration(RunState& run) {
     if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
       lines.push_back({keyword, pieces, piece, wordEnd});
     }
+  }
+  bool seen[std::size(kKeywordTable)] = {};
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    bool& later = seen[lines[i].keyword - kKeywordTable];
+    lines[i].last = !later;
+    later = true;
   }
   std::string copy;
   for (int pass = 0; pass < kConfigPasses; ++pass) {

@@ -55,6 +55,9 @@ struct RunState {
   // The configuration and what its pass-1 keywords set.
   std::string configPath;
   std::uint32_t configLineNumber = 0;
+  // True while the line being handled is the last of its keyword in the
+  // file: its handler then knows that no later line wants what it read.
+  bool lastLineOfKeyword = false;
   std::uint16_t routeKind = 0;
   std::uint16_t tmailNamedForm = 0;
   // 1 on, 0 off, 2 not given (minimised as if on).

@@ -165,16 +165,23 @@ bool HandleNodeweave(RunState& run, const char* argument) {
                     static_cast<unsigned>(zone), static_cast<unsigned>(net));
   // The file is read once however many lines choose it; the last one read
   // is kept, so that no more than one is held at a time.
-  if (!run.heldNodelist || run.heldNodelist->path != path) {
+  std::shared_ptr<const NodelistIndex> index = run.heldNodelist;
+  if (!index || index->path != path) {
     run.heldNodelist.reset();
-    auto index = std::make_shared<NodelistIndex>();
+    auto read = std::make_shared<NodelistIndex>();
     LineReader reader(*file, kNodelistBufferSize);
-    if (!IndexNodelist(reader, *index)) return ConfigError(run, kMsgCannotOpenFile);
-    index->path = path;
-    run.heldNodelist = std::move(index);
+    // A file that no later line can choose again is taken in only as far
+    // as this net needs it, and not kept.
+    const bool last = run.lastLineOfKeyword;
+    if (!IndexNodelist(reader, *read, last ? net : kEveryNet)) {
+      return ConfigError(run, kMsgCannotOpenFile);
+    }
+    read->path = path;
+    index = read;
+    if (!last) run.heldNodelist = index;
   }
   file.reset();
-  Scan(run, *run.heldNodelist, zoneMode, zone, net);
+  Scan(run, *index, zoneMode, zone, net);
   return true;
 }
 

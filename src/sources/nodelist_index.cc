@@ -98,12 +98,13 @@ inline void AddEntry(NodelistIndex& index, std::uint64_t piece, std::uint64_t& l
 
 }  // namespace
 
-bool IndexNodelist(LineReader& reader, NodelistIndex& index) {
+bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet) {
   std::uint64_t piece = 0;
   // Where the last mark or entry stands; entries count from there.
   std::uint64_t last = 0;
-  // Before the first host or region line no scan is in a net.
-  bool inNets = false;
+  // Whether the lines are those of a net whose entries are kept; before
+  // the first host or region line no scan is in a net.
+  bool keeping = false;
   std::string_view line;
   for (;; ++piece) {
     ReadStatus status = reader.Next(kNodelistPieceLength, line);
@@ -112,7 +113,7 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index) {
     if (line[0] == ',') {
       // Most lines are nodes with an empty keyword: their number follows
       // the comma.
-      if (inNets) {
+      if (keeping) {
         AddEntry(index, piece, last, NodelistIndex::kNode,
                  ReadNumber(line.data() + 1, line.data() + line.size()));
       }
@@ -123,15 +124,18 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index) {
     switch (classified.kind) {
       case LineKind::kZone:
       case LineKind::kHost:
-        index.marks.push_back({piece, index.entries.size(),
-                               NumberAtColumn(line, classified.offset),
+      {
+        const std::uint16_t number = NumberAtColumn(line, classified.offset);
+        index.marks.push_back({piece, index.entries.size(), number,
                                classified.kind == LineKind::kZone});
-        inNets = inNets || classified.kind == LineKind::kHost;
+        // A zone line is a line of the net before it in segment mode.
+        if (classified.kind == LineKind::kHost) keeping = onlyNet < 0 || number == onlyNet;
         last = piece;
         break;
+      }
       case LineKind::kHub:
       case LineKind::kNode:
-        if (inNets) {
+        if (keeping) {
           AddEntry(index, piece, last,
                    classified.kind == LineKind::kHub ? NodelistIndex::kHub : NodelistIndex::kNode,
                    NumberAtColumn(line, classified.offset));

@@ -71,9 +71,13 @@ struct NodelistIndex {
   std::uint64_t pieces = 0;
 };
 
+inline constexpr int kEveryNet = -1;
+
 // Reads `reader` to its end in nodelist pieces (999 bytes at most) into a
-// fresh `index`. False on a read error: what was read is then no whole nodelist.
-bool IndexNodelist(LineReader& reader, NodelistIndex& index);
+// fresh `index`, with the entries of every net, or with those of the nets
+// numbered `onlyNet` alone (an index then fit for scans of that net only).
+// False on a read error: what was read is then no whole nodelist.
+bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet = kEveryNet);
 
 }  // namespace weave
 

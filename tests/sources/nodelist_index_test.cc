@@ -212,9 +212,10 @@ std::string MadeUpNodelist(std::mt19937& random, std::size_t size) {
 
 TEST(NodelistScanTest, ScansFromTheIndexComeOutAsAPlainScanOfTheFile) {
   // One run of several lines on one file (the later ones from what the
-  // first read), on another file, and on the first file again: the route
-  // table and the whole console, re-routing notices among spinner marks
-  // included, after every line.
+  // first read), on another file, and on the first file again, some of
+  // them taking in only their own net: the route table and the whole
+  // console, re-routing notices among spinner marks included, after every
+  // line.
   const char* const kDefinitions[] = {"Z 2 450", "N 2 450", "Z 3 451", "R 1 24",
                                       "Z 2 450", "n 5 451", "Z 1 10"};
   std::mt19937 random(20261224);
@@ -233,6 +234,9 @@ TEST(NodelistScanTest, ScansFromTheIndexComeOutAsAPlainScanOfTheFile) {
       for (const char* definition : kDefinitions) {
         const std::string what = "round " + std::to_string(round) + ", " + file + " " +
                                  definition + ", line " + std::to_string(++line);
+        // Now and then the last line of its keyword, which keeps only
+        // what its own net needs.
+        run->lastLineOfKeyword = line % 4 == 0;
         ASSERT_TRUE(HandleNodeweave(*run, (dir.File(file) + " " + definition + "\n").c_str()))
             << what;
         char mode;

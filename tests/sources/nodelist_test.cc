@@ -293,8 +293,8 @@ TEST_F(NodeweaveTest, LinesPassedOverInBulkAreCutAndCountedOneByOne) {
 
 TEST_F(NodeweaveTest, AFileChosenAgainIsNotReadAgain) {
   // Each line opens the file it chooses, from a fresh listing, but reads it
-  // only when it is not the file read last; a file changed in between is
-  // seen as it was read.
+  // only when it is not the file read last and kept; a file changed in
+  // between is seen as it was read.
   test::FaultyFileSystem files;
   run_->files = &files;
   dir_.Write("nodelist.233", SampleNodelist(233));
@@ -307,6 +307,7 @@ TEST_F(NodeweaveTest, AFileChosenAgainIsNotReadAgain) {
     const char* chosen;
     bool read;
     std::string routes;  // added by the line
+    bool last = false;   // of its keyword in the configuration
   } const kSteps[] = {
       {nullptr, nullptr, "nodelist.* Z 2 450\n", "nodelist.233", true, kNet450},
       {"nodelist.233", &k460Node5, "nodelist.2?3 z 3 450\n", "nodelist.233", false,
@@ -319,11 +320,16 @@ TEST_F(NodeweaveTest, AFileChosenAgainIsNotReadAgain) {
        "2:460/0 root relay\n2:460/1 via 2:460/0\n"},
       {nullptr, nullptr, "nodelist.233 Z 2 460\n", "nodelist.233", true,
        "2:460/5 via 2:460/0\n"},
+      // The last Nodeweave line of a configuration keeps nothing: the held
+      // file is let go, and one chosen after all is read again.
+      {nullptr, nullptr, "nodelist.240 N 2 460\n", "nodelist.240", true, "", true},
+      {nullptr, nullptr, "nodelist.233 Z 2 460\n", "nodelist.233", true, ""},
   };
   std::string routes;
   std::size_t seen = 0;
   for (const Step& step : kSteps) {
     if (step.write) dir_.Write(step.write, *step.content);
+    run_->lastLineOfKeyword = step.last;
     ASSERT_TRUE(Define(step.definition)) << step.definition;
     routes += step.routes;
     EXPECT_EQ(DumpRoutes(*run_), routes) << step.definition;
