@@ -120,6 +120,11 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet) {
       continue;
     }
     if (line[0] == ';') continue;
+    // Outside the nets kept only zone, host and region lines count.
+    if (!keeping) {
+      const char first = FoldCase(line[0]);
+      if (first != 'z' && first != 'h' && first != 'r') continue;
+    }
     const ClassifiedLine classified = Classify(line);
     switch (classified.kind) {
       case LineKind::kZone:
