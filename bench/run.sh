@@ -9,9 +9,11 @@
 #   bench/run.sh [DIALECT...]        (default: every RouteType word)
 #
 # Environment: BUILD (build directory, default build-bench), WEAVE (the
-# program measured, default $BUILD/weave32), WORK (where the workloads are
-# written, default $BUILD/workloads), RUNS (rounds of one program run and
-# one floor run, back to back, default 31; the medians are reported).
+# program measured, default $BUILD/weave32), BEFORE (another build of it,
+# measured in the same rounds, for a change: two more columns), WORK (where
+# the workloads are written, default $BUILD/workloads), RUNS (rounds of one
+# program run and one floor run, back to back, default 31; the medians are
+# reported).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,6 +27,7 @@ case $build in /*) ;; *) build=$root/$build ;; esac
 work=${WORK:-$build/workloads}
 mkdir -p "$work"
 weave=${WEAVE:-$build/weave32}
+before=${BEFORE:-}
 timer=$build/bench/weave_timer
 floor=$build/bench/weave_floor
 gen=$build/bench/weave_workload
@@ -39,10 +42,11 @@ median() {
   sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib", the medians
-# of $runs rounds, each round one run of the program and one of the floor
-# back to back, so that both meet the same load. Fails when the program
-# does not finish with the totals the generator announced.
+# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms",
+# the medians of $runs rounds, each round one run of the program (and of
+# BEFORE) and one of the floor back to back, so that all meet the same load.
+# Fails when the program does not finish with the totals the generator
+# announced.
 measure() {
   local dir=$1 expect=$2 rounds
   (cd "$dir" && "$weave" 2>console.txt >/dev/null) || return 1
@@ -54,13 +58,17 @@ measure() {
     cd "$dir"
     mapfile -t files <reads.txt
     for ((r = 0; r < runs; ++r)); do
+      if [ -n "$before" ]; then
+        echo "before $(nice -n 10 "$timer" -n 1 -e console.txt -- "$before")"
+      fi
       echo "run $(nice -n 10 "$timer" -n 1 -e console.txt -- "$weave")"
       echo "floor $(nice -n 10 "$timer" -n 1 -- "$floor" "${files[@]}")"
     done
   )
   echo "$(awk '$1 == "run" { print $2 }' <<<"$rounds" | median)" \
     "$(awk '$1 == "floor" { print $2 }' <<<"$rounds" | median)" \
-    "$(awk '$1 == "run" && $4 > m { m = $4 } END { print m }' <<<"$rounds")"
+    "$(awk '$1 == "run" && $4 > m { m = $4 } END { print m }' <<<"$rounds")" \
+    "$(awk '$1 == "before" { print $2; n++ } END { if (!n) print 0 }' <<<"$rounds" | median)"
 }
 
 # generate DIR DIALECT ITEMS NODELIST_LINES NODEWEAVE_LINES: prints "links items".
@@ -86,9 +94,13 @@ row() {  # label dir expect
     return
   fi
   set -- $figures
-  awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v q="$help_rss" \
-    -v k="$(input_kib "$dir")" \
-    'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d\n", l, k, p, f, p / f, p - f, m, m - q }'
+  awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v b="$4" -v q="$help_rss" \
+    -v k="$(input_kib "$dir")" -v two="${before:+1}" \
+    'BEGIN {
+       printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d", l, k, p, f, p / f, p - f, m, m - q
+       if (two) printf " %9.2f %7.2f", b, b / f
+       printf "\n"
+     }'
 }
 
 help_rss=$("$timer" -n 3 -- "$weave" '?' | awk '{print $3}')
@@ -98,8 +110,10 @@ echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); medians of
 echo "peak memory of the '?' run: $help_rss KiB"
 echo
 header() {
-  printf '%-26s %9s %9s %9s %7s %9s %9s %9s\n' "$1" "input KiB" "run ms" "floor ms" \
+  printf '%-26s %9s %9s %9s %7s %9s %9s %9s' "$1" "input KiB" "run ms" "floor ms" \
     "ratio" "extra ms" "peak KiB" "vs ?"
+  if [ -n "$before" ]; then printf ' %9s %7s' "before ms" "ratio"; fi
+  printf '\n'
 }
 
 header "full capacity, dialect"
