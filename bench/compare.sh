@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Output check for a change made for speed: runs two builds of the program
-# on the same generated workloads, every dialect at three sizes, and
+# on the same generated workloads, every dialect at four sizes (the last
+# with twenty Nodeweave lines on one nodelist), and
 # compares every file each run leaves (the destination with its routing
 # section, the console, the standard output and the exit status), the
 # header's time text masked.
@@ -29,11 +30,12 @@ mask() {
 
 failed=0
 for dialect in squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail; do
-  for size in "700 10000" "2000 20000" "5000 40000"; do
+  for size in "700 10000 5" "2000 20000 5" "5000 40000 5" "5000 40000 20"; do
     set -- $size
-    dir=$work/$dialect-$1-$2
+    dir=$work/$dialect-$1-$2-$3
     rm -rf "$dir"
-    "$gen" "$dir/before" --dialect "$dialect" --items "$1" --nodelist-lines "$2" >/dev/null ||
+    "$gen" "$dir/before" --dialect "$dialect" --items "$1" --nodelist-lines "$2" \
+      --nodeweave "$3" >/dev/null ||
       { echo "cannot generate $dir"; exit 2; }
     cp -a "$dir/before" "$dir/after"
     for side in before after; do
@@ -43,7 +45,7 @@ for dialect in squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail 
     done
     while IFS= read -r file; do
       if ! cmp -s <(mask "$dir/before/$file") <(mask "$dir/after/$file"); then
-        echo "differs: $dialect, $1 items, $2 lines: $file"
+        echo "differs: $dialect, $1 items, $2 lines, $3 Nodeweave lines: $file"
         failed=1
       fi
     done < <(cd "$dir/before" && find . -type f | sort)

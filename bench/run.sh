@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Whole-run benchmark: the program on generated full-capacity workloads,
-# side by side with the floor (reading the same input files as often as a
-# run reads them, with cat), their ratio, peak memory against the program's
-# own "?" run, and how the time grows with the route item count and with the
-# nodelist size.
+# side by side with the floor (weave_floor: one process that reads each
+# input file once and writes the destination durably), their ratio, peak
+# memory against the program's own "?" run, and how the time grows with
+# the route item count, the nodelist's size and the number of Nodeweave
+# lines.
 #
 #   bench/run.sh [DIALECT...]        (default: every RouteType word)
 #
 # Environment: BUILD (build directory, default build-bench), WEAVE (the
-# program measured, default $BUILD/weave32), WORK (where the workloads are
-# written, default $BUILD/workloads), RUNS (rounds of one program run and
-# one floor run, default 15; the best of each is reported: on a shared
-# machine the least disturbed run shows the cost best).
+# program measured, default $BUILD/weave32), BEFORE (another build of it,
+# measured in the same rounds, for a change: two more columns), WORK (where
+# the workloads are written, default $BUILD/workloads), RUNS (rounds of one
+# program run and one floor run, back to back, default 31; the medians are
+# reported).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${BUILD:-build-bench}
-runs=${RUNS:-15}
+runs=${RUNS:-31}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWEAVE_BUILD_BENCH=ON \
   -DWEAVE_BUILD_TESTS=OFF >/dev/null
@@ -25,7 +27,9 @@ case $build in /*) ;; *) build=$root/$build ;; esac
 work=${WORK:-$build/workloads}
 mkdir -p "$work"
 weave=${WEAVE:-$build/weave32}
+before=${BEFORE:-}
 timer=$build/bench/weave_timer
+floor=$build/bench/weave_floor
 gen=$build/bench/weave_workload
 
 dialects=("$@")
@@ -33,37 +37,44 @@ if [ ${#dialects[@]} -eq 0 ]; then
   dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail)
 fi
 
-# median_ms and max_rss_kib of the program in workload $1; fails when the
-# program does not finish with the totals the generator announced.
-# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib", the best of
-# $runs rounds, each round one run of the program and one of the floor back
-# to back, so that both meet the same load. Fails when the program does not
-# finish with the totals the generator announced.
+# The median of the numbers on standard input.
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms",
+# the medians of $runs rounds, each round one run of the program (and of
+# BEFORE) and one of the floor back to back, so that all meet the same load.
+# Fails when the program does not finish with the totals the generator
+# announced.
 measure() {
-  local dir=$1 expect=$2
+  local dir=$1 expect=$2 rounds
   (cd "$dir" && "$weave" 2>console.txt >/dev/null) || return 1
   grep -q "Done! Total of ${expect% *} links and ${expect#* } items\.$" \
     "$dir/console.txt" || return 1
   # The destination now holds a routing section, as it does on every later
-  # run; the floor reads it in that state too.
-  (
+  # run; the floor reads and writes it in that state too.
+  rounds=$(
     cd "$dir"
     mapfile -t files <reads.txt
     for ((r = 0; r < runs; ++r)); do
+      if [ -n "$before" ]; then
+        echo "before $(nice -n 10 "$timer" -n 1 -e console.txt -- "$before")"
+      fi
       echo "run $(nice -n 10 "$timer" -n 1 -e console.txt -- "$weave")"
-      echo "floor $(nice -n 10 "$timer" -n 1 -- cat "${files[@]}")"
+      echo "floor $(nice -n 10 "$timer" -n 1 -- "$floor" "${files[@]}")"
     done
-  ) | awk '
-    $1 == "run" && (p == "" || $2 < p) { p = $2 }
-    $1 == "run" && $4 > m { m = $4 }
-    $1 == "floor" && (f == "" || $2 < f) { f = $2 }
-    END { print p, f, m }'
+  )
+  echo "$(awk '$1 == "run" { print $2 }' <<<"$rounds" | median)" \
+    "$(awk '$1 == "floor" { print $2 }' <<<"$rounds" | median)" \
+    "$(awk '$1 == "run" && $4 > m { m = $4 } END { print m }' <<<"$rounds")" \
+    "$(awk '$1 == "before" { print $2; n++ } END { if (!n) print 0 }' <<<"$rounds" | median)"
 }
 
-# generate DIR DIALECT ITEMS NODELIST_LINES: prints "links items".
+# generate DIR DIALECT ITEMS NODELIST_LINES NODEWEAVE_LINES: prints "links items".
 generate() {
   rm -rf "$1"
-  "$gen" "$1" --dialect "$2" --items "$3" --nodelist-lines "$4" |
+  "$gen" "$1" --dialect "$2" --items "$3" --nodelist-lines "$4" --nodeweave "$5" |
     awk '{print $2, $4}'
 }
 
@@ -83,26 +94,32 @@ row() {  # label dir expect
     return
   fi
   set -- $figures
-  awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v q="$help_rss" \
-    -v k="$(input_kib "$dir")" \
-    'BEGIN { printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d\n", l, k, p, f, p / f, p - f, m, m - q }'
+  awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v b="$4" -v q="$help_rss" \
+    -v k="$(input_kib "$dir")" -v two="${before:+1}" \
+    'BEGIN {
+       printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d", l, k, p, f, p / f, p - f, m, m - q
+       if (two) printf " %9.2f %7.2f", b, b / f
+       printf "\n"
+     }'
 }
 
 help_rss=$("$timer" -n 3 -- "$weave" '?' | awk '{print $3}')
 
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cpus, $(uname -sr)"
-echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); best of $runs runs"
+echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); medians of $runs rounds"
 echo "peak memory of the '?' run: $help_rss KiB"
 echo
 header() {
-  printf '%-26s %9s %9s %9s %7s %9s %9s %9s\n' "$1" "input KiB" "run ms" "floor ms" \
+  printf '%-26s %9s %9s %9s %7s %9s %9s %9s' "$1" "input KiB" "run ms" "floor ms" \
     "ratio" "extra ms" "peak KiB" "vs ?"
+  if [ -n "$before" ]; then printf ' %9s %7s' "before ms" "ratio"; fi
+  printf '\n'
 }
 
 header "full capacity, dialect"
 for dialect in "${dialects[@]}"; do
   dir=$work/full-$dialect
-  expect=$(generate "$dir" "$dialect" 5000 40000)
+  expect=$(generate "$dir" "$dialect" 5000 40000 5)
   row "$dialect" "$dir" "$expect"
 done
 
@@ -110,14 +127,22 @@ echo
 header "route items (squish)"
 for items in 1000 2000 5000; do
   dir=$work/items-$items
-  expect=$(generate "$dir" squish "$items" 40000)
+  expect=$(generate "$dir" squish "$items" 40000 5)
   row "$items items, 40000 lines" "$dir" "$expect"
 done
 
 echo
 header "nodelist lines (squish)"
-for lines in 10000 20000 40000; do
+for lines in 10000 20000 40000 80000; do
   dir=$work/lines-$lines
-  expect=$(generate "$dir" squish 5000 "$lines")
+  expect=$(generate "$dir" squish 5000 "$lines" 5)
   row "$lines lines, 5000 items" "$dir" "$expect"
+done
+
+echo
+header "Nodeweave lines (squish)"
+for nodeweave in 1 5 10 20; do
+  dir=$work/nodeweave-$nodeweave
+  expect=$(generate "$dir" squish 5000 40000 "$nodeweave")
+  row "$nodeweave on 40000 lines" "$dir" "$expect"
 done

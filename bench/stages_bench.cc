@@ -1,6 +1,7 @@
 // The stages of a run measured in-process on a workload written by
 // weave_workload (the directory given by WEAVE_WORKLOAD, default the
-// current one): one nodelist scan in zone and in segment mode, all the
+// current one): a Nodeweave line in zone and in segment mode, first on a
+// nodelist it reads and indexes, then on one an earlier line read; all the
 // routing sources, resolution with minimisation, and the writer with the
 // unrouted list. The whole-run figures come from bench/run.sh.
 #include <benchmark/benchmark.h>
@@ -108,23 +109,29 @@ std::unique_ptr<RunState> FreshRun() {
   return run;
 }
 
-void BM_NodelistScan(benchmark::State& state, const char* definition) {
+void BM_NodelistScan(benchmark::State& state, const char* definition, bool held) {
   for (auto _ : state) {
     state.PauseTiming();
     auto run = FreshRun();
     const char* own = "2:5020/1";
     run->ownAddresses.Add(ParseAddress(*run, own));
+    // A line before that read the file, for another net.
+    if (held) HandleNodeweave(*run, "nodelist/nodelist.* Z 2 5050\n");
     state.ResumeTiming();
     benchmark::DoNotOptimize(HandleNodeweave(*run, definition));
   }
 }
-BENCHMARK_CAPTURE(BM_NodelistScan, zone, "nodelist/nodelist.* Z 2 5020\n")
+BENCHMARK_CAPTURE(BM_NodelistScan, zone, "nodelist/nodelist.* Z 2 5020\n", false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NodelistScan, segment, "nodelist/nodelist.* N 2 5040\n")
+BENCHMARK_CAPTURE(BM_NodelistScan, segment, "nodelist/nodelist.* N 2 5040\n", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NodelistScan, zone_held, "nodelist/nodelist.* Z 2 5020\n", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NodelistScan, segment_held, "nodelist/nodelist.* N 2 5040\n", true)
     ->Unit(benchmark::kMillisecond);
 
-// What a scan cannot go below: reading the file through the same buffer,
-// and splitting it into lines as well.
+// What reading and indexing cannot go below: reading the file through the
+// same buffer, and splitting it into lines as well.
 void BM_NodelistRead(benchmark::State& state, bool splitLines) {
   for (auto _ : state) {
     std::unique_ptr<InputFile> file = HostFileSystem().OpenRead("nodelist/nodelist.352");

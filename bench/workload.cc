@@ -6,7 +6,7 @@
 // names but does not route, and re-routed targets.
 //
 //   weave_workload DIR [--dialect WORD] [--items N] [--links N]
-//                      [--nodelist-lines N]
+//                      [--nodelist-lines N] [--nodeweave N]
 //
 // The route table ends up holding exactly --items items and the link table
 // exactly --links links (a few of them added by resolution for addresses
@@ -78,6 +78,7 @@ struct Options {
   unsigned items = 5000;
   unsigned links = 0;  // 0: a fifth of the items, at most 1000
   unsigned nodelistLines = 40000;
+  unsigned nodeweave = 5;  // Nodeweave lines, one net each
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -96,6 +97,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!value(options.links)) return false;
     } else if (arg == "--nodelist-lines") {
       if (!value(options.nodelistLines)) return false;
+    } else if (arg == "--nodeweave") {
+      if (!value(options.nodeweave)) return false;
     } else if (options.dir.empty() && arg[0] != '-') {
       options.dir = arg;
     } else {
@@ -104,7 +107,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   }
   if (options.links == 0) options.links = options.items / 5 > 1000 ? 1000 : options.items / 5;
   return !options.dir.empty() && options.items >= 500 && options.links >= 50 &&
-         options.links <= 1000 && options.items <= 5000 && options.nodelistLines >= 5000;
+         options.links <= 1000 && options.items <= 5000 && options.nodelistLines >= 5000 &&
+         options.nodeweave >= 1 && options.nodeweave <= 100;
 }
 
 const char* const kCities[] = {"Moscow", "Berlin", "Helsinki", "Prague", "Kyiv",
@@ -124,19 +128,28 @@ std::string NodelistLine(Random& random, const char* keyword, unsigned number) {
 }
 
 // The nets the Nodeweave lines select: three in zone mode, two in segment
-// mode. Their size depends on the item count only, so the nodelist can grow
-// around them.
+// mode, and for more lines nets of zone 2 from 5060 on in either mode.
+// Their size depends on the item count and their number only, so the
+// nodelist can grow around them.
 struct ScannedNet {
   unsigned zone, net;
   char mode;
 };
-const ScannedNet kScanned[] = {
+const ScannedNet kFirstScanned[] = {
     {2, 5020, 'Z'}, {2, 5030, 'Z'}, {1, 278, 'Z'}, {2, 5040, 'N'}, {2, 5050, 'R'}};
+std::vector<ScannedNet> scanned;
+
+void ChooseScannedNets(unsigned lines) {
+  for (unsigned i = 0; i < lines; ++i) {
+    scanned.push_back(i < 5 ? kFirstScanned[i]
+                            : ScannedNet{2, 5060 + 10 * (i - 5), "ZNR"[i % 3]});
+  }
+}
 
 constexpr unsigned kHubEvery = 25;
 
 bool IsScanned(unsigned net) {
-  for (const ScannedNet& s : kScanned) {
+  for (const ScannedNet& s : scanned) {
     if (s.net == net) return true;
   }
   return false;
@@ -175,9 +188,7 @@ void WriteNodelist(const Options& options, unsigned scannedNodes, Random& random
   };
   const ZonePlan zones[] = {{1, 25, 100}, {2, 50, 4500}, {3, 15, 600}, {4, 10, 900}};
   unsigned scannedLines = 0;
-  for (unsigned i = 0; i < sizeof(kScanned) / sizeof(kScanned[0]); ++i) {
-    scannedLines += scannedNodes + 1;
-  }
+  for (unsigned i = 0; i < scanned.size(); ++i) scannedLines += scannedNodes + 1;
   unsigned filler = options.nodelistLines - lines - scannedLines;
   for (const ZonePlan& plan : zones) {
     unsigned budget = filler * plan.share / 100;
@@ -189,7 +200,7 @@ void WriteNodelist(const Options& options, unsigned scannedNodes, Random& random
     for (unsigned n = 1; n <= 5; ++n, ++lines, --budget) {
       out << NodelistLine(random, "", n);
     }
-    for (const ScannedNet& s : kScanned) {
+    for (const ScannedNet& s : scanned) {
       if (s.zone != plan.zone) continue;
       unsigned written = WriteNet(out, random, s.net, scannedNodes);
       lines += written;
@@ -233,7 +244,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: weave_workload DIR [--dialect WORD] [--items N(500..5000)]"
-                 " [--links N(50..1000)] [--nodelist-lines N(>=5000)]\n");
+                 " [--links N(50..1000)] [--nodelist-lines N(>=5000)]"
+                 " [--nodeweave N(1..100)]\n");
     return 2;
   }
   Random random;
@@ -279,10 +291,11 @@ int main(int argc, char** argv) {
   }
 
   // The nodelist contributes about a seventh of the items.
-  const unsigned nets = sizeof(kScanned) / sizeof(kScanned[0]);
+  ChooseScannedNets(options.nodeweave);
+  const unsigned nets = static_cast<unsigned>(scanned.size());
   const unsigned scannedNodes = options.items / 7 / nets;
   config << "\n; Hub routing from the nodelist\n";
-  for (const ScannedNet& s : kScanned) {
+  for (const ScannedNet& s : scanned) {
     config << "Nodeweave nodelist/nodelist.* " << s.mode << ' ' << s.zone << ' ' << s.net
            << "\n";
     items.AddVia({s.zone, s.net, 0});
@@ -350,6 +363,12 @@ int main(int argc, char** argv) {
     items.RouteVia({2, 5040, kAll});
     items.RouteVia({2, 5050, kAll});
     items.RouteVia({1, 278, kAll});
+    // The nets of further Nodeweave lines, likewise.
+    for (std::size_t i = 5; i < scanned.size(); ++i) {
+      const Address pattern{scanned[i].zone, scanned[i].net, kAll};
+      r << Text(links[3 + i % 2]) << ' ' << Text(pattern) << "\n";
+      items.RouteVia(pattern);
+    }
     // Loops of two relays, each caught by resolution.
     for (unsigned i = 0; i < 3; ++i) {
       Address x{2, 8000 + i, 1}, y{2, 8000 + i, 2};
@@ -433,12 +452,11 @@ int main(int argc, char** argv) {
   dest << "; ROUTE BEGIN\n; old routing\n; ROUTE END\n";
   for (unsigned i = 0; i < 50; ++i) dest << "; tail line " << i << "\n";
 
-  // What a run reads, as often as it reads it: the configuration once per
-  // pass, the newest nodelist once per Nodeweave line, every route and
-  // trust file and the destination once.
+  // What a run reads, each file once, the destination last (as the floor
+  // program takes them): the configuration, the newest nodelist, every
+  // route and trust file.
   std::ofstream reads(options.dir + "/reads.txt");
-  for (int pass = 0; pass < 6; ++pass) reads << "weavegen.cfg\n";
-  for (unsigned i = 0; i < nets; ++i) reads << "nodelist/nodelist.352\n";
+  reads << "weavegen.cfg\nnodelist/nodelist.352\n";
   for (unsigned i = 0; i < routeFiles; ++i) reads << "routes/route" << i << ".txt\n";
   reads << "routes/trust.txt\nroute.cfg\n";
 

@@ -1,12 +1,16 @@
 #include "driver/config_reader.h"
 
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "driver/splice.h"
 #include "output/dialects/dialects.h"
 #include "resolve/minimise_tree.h"
 #include "resolve/resolve_routing.h"
 #include "run/config_line.h"
+#include "run/line_reader.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 #include "run/text.h"
@@ -19,7 +23,6 @@ namespace weave {
 namespace {
 
 constexpr std::size_t kConfigPieceLength = 998;
-constexpr std::size_t kConfigBufferSize = 1 << 14;
 // A first word longer than this matches no keyword.
 constexpr std::size_t kLongestKeyword = 49;
 
@@ -88,23 +91,46 @@ bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
   return name.size() == length && BeginsWithFolded(word, name.data(), length);
 }
 
-// Handles one line of the file in `pass`; false when its handler failed.
-bool HandleConfigLine(RunState& run, int pass, const char* line) {
-  const char* p = SkipBlanks(line);
-  if (*p == ';' || *p == '\n' || *p == '\0') return true;
-  const char* word = p;
-  while (*p != '\0' && !IsSpace(*p)) ++p;
-  std::size_t length = static_cast<std::size_t>(p - word);
-  if (length > kLongestKeyword) return true;
+// A line of the file whose first word is a keyword: the keyword's entry,
+// and the line's text (up to its first NUL byte, as for any C string) with
+// where the word ends.
+struct KeywordLine {
+  const Keyword* keyword;
+  std::uint32_t number;
+  std::string_view text;
+  std::size_t wordEnd;
+  bool last = false;  // of its keyword
+};
+
+// The keyword `piece` begins with, if any; blank lines, comments and words
+// that are no keyword have none.
+const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
+  piece = piece.substr(0, piece.find('\0'));
+  std::size_t p = 0;
+  while (p < piece.size() && IsBlank(piece[p])) ++p;
+  if (p == piece.size() || piece[p] == ';' || piece[p] == '\n') return nullptr;
+  const std::size_t word = p;
+  while (p < piece.size() && !IsSpace(piece[p])) ++p;
+  const std::size_t length = p - word;
+  if (length > kLongestKeyword) return nullptr;
+  wordEnd = p;
   for (const Keyword& keyword : kKeywordTable) {
-    if (keyword.pass != pass || !KeywordIs(word, length, keyword.name)) continue;
-    bool handled = keyword.handler(run, SkipBlanks(p));
-    // However many insertions found the route table full, the line gets
-    // one message, after whatever else it printed.
-    if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
-    return handled;
+    if (KeywordIs(piece.data() + word, length, keyword.name)) return &keyword;
   }
-  return true;
+  return nullptr;
+}
+
+// Runs the handler of `line`, which is copied to end it as a C string;
+// false when it failed.
+bool HandleKeywordLine(RunState& run, const KeywordLine& line, std::string& copy) {
+  run.configLineNumber = line.number;
+  run.lastLineOfKeyword = line.last;
+  copy.assign(line.text);
+  bool handled = line.keyword->handler(run, SkipBlanks(copy.c_str() + line.wordEnd));
+  // However many insertions found the route table full, the line gets one
+  // message, after whatever else it printed.
+  if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
+  return handled;
 }
 
 }  // namespace
@@ -153,31 +179,46 @@ bool ValidatePass(RunState& run, int pass) {
 }
 
 bool ReadConfiguration(RunState& run) {
-  std::unique_ptr<InputFile> file = run.files->OpenRead(run.configPath);
-  if (!file) {
-    run.console.Write(kMsgCannotOpenConfig);
-    return false;
-  }
-  run.console.Write("\nScanning config file...");
-  LineReader reader(*file, kConfigBufferSize);
-  std::string line;
-  for (int pass = 0; pass < kConfigPasses; ++pass) {
-    if (pass > 0 && !reader.Rewind()) {
+  std::string text;
+  {
+    std::unique_ptr<InputFile> file = run.files->OpenRead(run.configPath);
+    if (!file) {
       run.console.Write(kMsgCannotOpenConfig);
       return false;
     }
-    run.configLineNumber = 0;
-    bool failed = false;
-    for (;;) {
-      ReadStatus status = reader.NextText(kConfigPieceLength, line);
-      if (status == ReadStatus::kEnd) break;
-      if (status == ReadStatus::kError) {
-        run.console.Write(kMsgCannotOpenConfig);
-        return false;
-      }
-      ++run.configLineNumber;
-      if (!HandleConfigLine(run, pass, line.c_str())) failed = true;
+    run.console.Write("\nScanning config file...");
+    // Read once; the six passes go over the copy.
+    if (!ReadWholeFile(*file, text)) {
+      run.console.Write(kMsgCannotOpenConfig);
+      return false;
     }
+  }
+  // Every keyword belongs to one pass, so each line is looked at once; a
+  // pass then handles its own lines in file order.
+  std::vector<KeywordLine> lines;
+  std::uint32_t pieces = 0;
+  for (std::string_view rest = text; !rest.empty();) {
+    std::string_view piece = TakePiece(rest, kConfigPieceLength);
+    ++pieces;
+    std::size_t wordEnd = 0;
+    if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
+      lines.push_back({keyword, pieces, piece, wordEnd});
+    }
+  }
+  bool seen[std::size(kKeywordTable)] = {};
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    bool& later = seen[lines[i].keyword - kKeywordTable];
+    lines[i].last = !later;
+    later = true;
+  }
+  std::string copy;
+  for (int pass = 0; pass < kConfigPasses; ++pass) {
+    bool failed = false;
+    for (const KeywordLine& line : lines) {
+      if (line.keyword->pass == pass && !HandleKeywordLine(run, line, copy)) failed = true;
+    }
+    // As after reading the pass's last line.
+    run.configLineNumber = pieces;
     if (failed || !ValidatePass(run, pass)) return false;
   }
   return true;

@@ -52,14 +52,27 @@ ReadStatus LineReader::NextText(std::size_t maxLength, std::string& line) {
   return status;
 }
 
-bool LineReader::Rewind() {
-  begin_ = end_ = 0;
-  atEnd_ = false;
-  if (failed_ || !file_.Rewind()) {
-    failed_ = true;
-    return false;
+std::string_view TakePiece(std::string_view& text, std::size_t maxLength) {
+  std::size_t span = text.size() < maxLength ? text.size() : maxLength;
+  const void* newline = std::memchr(text.data(), '\n', span);
+  std::size_t length =
+      newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data()) + 1
+              : span;
+  std::string_view piece = text.substr(0, length);
+  text.remove_prefix(length);
+  return piece;
+}
+
+bool ReadWholeFile(InputFile& file, std::string& text) {
+  // Appended from a small buffer, so that no more memory is touched than
+  // the text fills.
+  char chunk[1 << 14];
+  text.clear();
+  for (;;) {
+    long n = file.Read(chunk, sizeof chunk);
+    if (n <= 0) return n == 0;
+    text.append(chunk, static_cast<std::size_t>(n));
   }
-  return true;
 }
 
 }  // namespace weave

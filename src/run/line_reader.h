@@ -42,18 +42,6 @@ class LineReader {
   // piece ends the text early, as it would for any C string).
   ReadStatus NextText(std::size_t maxLength, std::string& line);
 
-  // What the buffer holds after the last piece returned, for a reader that
-  // passes over pieces in bulk; Skip passes over `length` bytes of it, which
-  // must end where a piece ends.
-  std::string_view Held() const {
-    if (failed_) return std::string_view();
-    return std::string_view(buffer_.get() + begin_, end_ - begin_);
-  }
-  void Skip(std::size_t length) { begin_ += length; }
-
-  // Back to the start of the file.
-  bool Rewind();
-
  private:
   // Next when the buffer holds no whole line: refills it from the file.
   ReadStatus NextFromFile(std::size_t maxLength, std::string_view& piece);
@@ -67,6 +55,15 @@ class LineReader {
   bool atEnd_ = false;
   bool failed_ = false;
 };
+
+// Takes the next piece of at most `maxLength` bytes off the front of
+// `text`, a file's whole content in memory, cut where LineReader would cut
+// it. `text` must not be empty.
+std::string_view TakePiece(std::string_view& text, std::size_t maxLength);
+
+// Reads the rest of `file` into `text`. False on a read error, which is
+// never taken for the end of the file.
+bool ReadWholeFile(InputFile& file, std::string& text);
 
 }  // namespace weave
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "run/splice_files.h"
 
 namespace weave {
+
+struct NodelistIndex;
 
 // What the three programs differ in.
 struct Deliverable {
@@ -52,6 +55,9 @@ struct RunState {
   // The configuration and what its pass-1 keywords set.
   std::string configPath;
   std::uint32_t configLineNumber = 0;
+  // True while the line being handled is the last of its keyword in the
+  // file: its handler then knows that no later line wants what it read.
+  bool lastLineOfKeyword = false;
   std::uint16_t routeKind = 0;
   std::uint16_t tmailNamedForm = 0;
   // 1 on, 0 off, 2 not given (minimised as if on).
@@ -64,6 +70,9 @@ struct RunState {
 
   // The nodelist spinner keeps turning from one Nodeweave line to the next.
   std::uint16_t spinnerPosition = 0;
+  // The nodelist file read last, as its scans need it, for the next
+  // Nodeweave line that chooses the same file.
+  std::shared_ptr<const NodelistIndex> heldNodelist;
 
   // The writers' output state.
   std::time_t startTime = 0;

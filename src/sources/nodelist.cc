@@ -1,6 +1,6 @@
 #include "sources/nodelist.h"
 
-#include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include "run/messages.h"
 #include "run/run_state.h"
 #include "run/text.h"
-#include "sources/line_skip.h"
+#include "sources/nodelist_index.h"
 
 namespace weave {
 
@@ -19,91 +19,6 @@ namespace {
 // A large nodelist is read in half the calls that 32 KiB would take, and
 // each system call costs as much as copying kilobytes.
 constexpr std::size_t kNodelistBufferSize = 65536;
-constexpr std::size_t kNodelistPieceLength = 999;
-
-enum class ScanState { kOutsideZone, kInZone, kInNet, kInHubGroup };
-
-enum class LineKind { kOther, kZone, kHost, kHub, kNode };
-
-struct ClassifiedLine {
-  LineKind kind = LineKind::kOther;
-  // Where the line's number is read from; the number is read only when
-  // the scan needs it, which most lines outside the selected net never do.
-  std::size_t offset = 0;
-};
-
-// True when `line` begins with the lower-case `prefix`, letter case aside.
-bool BeginsWithKeyword(std::string_view line, const char* prefix, std::size_t length) {
-  if (line.size() < length) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (FoldCase(line[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
-struct Rule {
-  const char* prefix;
-  std::size_t length;
-  LineKind kind;
-  std::size_t offset;
-};
-
-// Region lines end the selected net like host lines: a region's
-// independent nodes are no nodes of the net scanned before it.
-constexpr Rule kZone = {"zone", 4, LineKind::kZone, 5};
-constexpr Rule kHost = {"host", 4, LineKind::kHost, 5};
-constexpr Rule kRegion = {"region", 6, LineKind::kHost, 7};
-constexpr Rule kHub = {"hub", 3, LineKind::kHub, 4};
-constexpr Rule kPvt = {"pvt", 3, LineKind::kNode, 4};
-constexpr Rule kHold = {"hold", 4, LineKind::kNode, 5};
-constexpr Rule kDown = {"down", 4, LineKind::kNode, 5};
-
-ClassifiedLine Classify(std::string_view line, bool zoneMode) {
-  // No two prefixes begin alike but those that start with "h", so the first
-  // letter picks the one or three rules that can match; most lines are
-  // node lines with an empty keyword.
-  const Rule* rules[3] = {};
-  switch (FoldCase(line[0])) {
-    case ',': return {LineKind::kNode, 1};
-    case 'z':
-      if (zoneMode) rules[0] = &kZone;
-      break;
-    case 'h':
-      rules[0] = &kHost;
-      rules[1] = &kHub;
-      rules[2] = &kHold;
-      break;
-    case 'r': rules[0] = &kRegion; break;
-    case 'p': rules[0] = &kPvt; break;
-    case 'd': rules[0] = &kDown; break;
-    default: break;
-  }
-  for (const Rule* rule : rules) {
-    if (rule && BeginsWithKeyword(line, rule->prefix, rule->length)) {
-      return {rule->kind, rule->offset};
-    }
-  }
-  return {};
-}
-
-// Counts `lines` more lines read and moves the spinner once for every
-// `spinEvery` + 1 of them, as if they had been counted one by one.
-void CountLines(RunState& run, unsigned& counter, unsigned spinEvery, std::size_t lines) {
-  static constexpr char kSpinner[] = "-\\|/";
-  std::size_t total = counter + lines;
-  std::size_t turns = total / (spinEvery + 1);
-  counter = static_cast<unsigned>(total % (spinEvery + 1));
-  char text[128];
-  while (turns > 0) {
-    std::size_t length = 0;
-    for (; turns > 0 && length < sizeof text; --turns) {
-      text[length++] = kSpinner[run.spinnerPosition];
-      text[length++] = '\b';
-      if (++run.spinnerPosition > 3) run.spinnerPosition = 0;
-    }
-    run.console.WriteProgress(std::string_view(text, length));
-  }
-}
 
 // Splits like strtok with " \t": runs of blanks separate, no empty words.
 std::vector<std::string> SplitWords(const char* text) {
@@ -125,72 +40,84 @@ bool FitsShortName(const std::string& name) {
   return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3;
 }
 
-bool Scan(RunState& run, LineReader& reader, bool zoneMode, std::uint16_t zone,
-          std::uint16_t net) {
-  ScanState state = zoneMode ? ScanState::kOutsideZone : ScanState::kInZone;
-  std::uint16_t relay = kNoItem;
-  const unsigned spinEvery = zoneMode ? 1000 : 20;
-  unsigned counter = 0;
-  // The lines that count outside the selected zone, and outside the
-  // selected net; every other line is passed over in bulk there.
-  const LineStarts outsideZone({kZone.prefix});
-  LineStarts inZone = zoneMode ? LineStarts({kHost.prefix, kRegion.prefix, kZone.prefix},
-                                          {kHub.prefix, kHold.prefix})
-                               : LineStarts({kHost.prefix, kRegion.prefix},
-                                          {kHub.prefix, kHold.prefix});
-  // Outside the selected net, a host or region line of another number
-  // leaves the scan where it is.
-  inZone.RequireNumber(kHost.prefix, kHost.offset, net);
-  inZone.RequireNumber(kRegion.prefix, kRegion.offset, net);
-  std::string_view line;
-  for (;;) {
-    if (state == ScanState::kOutsideZone || state == ScanState::kInZone) {
-      std::size_t lines = 0;
-      reader.Skip(PassOverPieces(reader.Held(),
-                                 state == ScanState::kInZone ? inZone : outsideZone,
-                                 kNodelistPieceLength, lines));
-      if (lines > 0) CountLines(run, counter, spinEvery, lines);
-    }
-    ReadStatus status = reader.Next(kNodelistPieceLength, line);
-    if (status == ReadStatus::kEnd) return true;
-    if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
-    CountLines(run, counter, spinEvery, 1);
-    // Outside the selected zone only zone lines count, and outside the
-    // selected net only zone, host and region lines: the rest, most of the
-    // nodelist, is passed over on its first letter.
-    const char first = FoldCase(line[0]);
-    if (state == ScanState::kOutsideZone && first != 'z') continue;
-    if (state == ScanState::kInZone && first != 'z' && first != 'h' && first != 'r') continue;
-    if (first == ';') continue;
-    ClassifiedLine classified = Classify(line, zoneMode);
-    if (classified.kind == LineKind::kZone) {
-      state = NumberAtColumn(line, classified.offset) == zone ? ScanState::kInZone
-                                                               : ScanState::kOutsideZone;
-      continue;
-    }
-    if (state == ScanState::kOutsideZone) continue;
-    switch (classified.kind) {
-      case LineKind::kHost:
-        if (NumberAtColumn(line, classified.offset) == net) {
-          relay = AddVia(run, NodeAddress{zone, net, 0});
-          state = ScanState::kInNet;
-        } else {
-          state = ScanState::kInZone;
-        }
-        break;
-      case LineKind::kHub:
-        if (state == ScanState::kInZone) break;
-        relay = AddVia(run, NodeAddress{zone, net, NumberAtColumn(line, classified.offset)});
-        state = ScanState::kInHubGroup;
-        break;
-      case LineKind::kNode:
-        if (state == ScanState::kInZone) break;
-        RouteVia(run, relay, NodeAddress{zone, net, NumberAtColumn(line, classified.offset)});
-        break;
-      default:
-        break;
+// The spinner of one scan: it moves once for every 1001 pieces of the file
+// in zone mode and every 21 in segment mode, and its marks come out as if
+// the pieces were counted one by one.
+class Spinner {
+ public:
+  Spinner(RunState& run, bool zoneMode) : run_(run), turnEvery_(zoneMode ? 1001 : 21) {}
+
+  // Counts the pieces up to `pieces`, the count of those before and at the
+  // line about to be handled, or of the whole file.
+  void CountTo(std::uint64_t pieces) {
+    static constexpr char kMarks[] = "-\\|/";
+    std::uint64_t turns = pieces / turnEvery_ - counted_ / turnEvery_;
+    counted_ = pieces;
+    char text[128];
+    while (turns > 0) {
+      std::size_t length = 0;
+      for (; turns > 0 && length < sizeof text; --turns) {
+        text[length++] = kMarks[run_.spinnerPosition];
+        text[length++] = '\b';
+        if (++run_.spinnerPosition > 3) run_.spinnerPosition = 0;
+      }
+      run_.console.WriteProgress(std::string_view(text, length));
     }
   }
+
+ private:
+  RunState& run_;
+  const std::uint64_t turnEvery_;
+  std::uint64_t counted_ = 0;
+};
+
+// The scan of one net, line by line as the file lists them, but only the
+// lines that can act on it are visited: its zone, host and region lines
+// (zone lines in zone mode only) and the hub and node lines of the net.
+void Scan(RunState& run, const NodelistIndex& index, bool zoneMode, std::uint16_t zone,
+          std::uint16_t net) {
+  // A segment is all of the given zone.
+  bool inZone = !zoneMode;
+  Spinner spinner(run, zoneMode);
+  const std::vector<NodelistIndex::Mark>& marks = index.marks;
+  for (std::size_t m = 0; m < marks.size(); ++m) {
+    const NodelistIndex::Mark& mark = marks[m];
+    if (mark.zone) {
+      if (zoneMode) inZone = mark.number == zone;
+      continue;
+    }
+    // Another net's host or region line ends the net, if any, and leaves
+    // the scan in the zone.
+    if (!inZone || mark.number != net) continue;
+    std::uint16_t relay = AddVia(run, NodeAddress{zone, net, 0});
+    // The net's lines, up to the next line that ends it; in segment mode a
+    // zone line is an ignored line of the net.
+    std::size_t next = m + 1;
+    while (next < marks.size() && marks[next].zone && !zoneMode) ++next;
+    const std::size_t endEntry = next < marks.size() ? marks[next].firstEntry
+                                                     : index.entries.size();
+    std::uint64_t piece = mark.piece;
+    std::size_t zoneMark = m + 1;
+    for (std::size_t e = mark.firstEntry; e < endEntry; ++e) {
+      // Entries count from the record before them, a skipped zone line too.
+      while (zoneMark < next && marks[zoneMark].firstEntry <= e) {
+        piece = marks[zoneMark++].piece;
+      }
+      const NodelistIndex::Entry entry = index.entries[e];
+      piece += entry.pieces();
+      if (entry.kind() == NodelistIndex::kGap) continue;
+      // Its spinner marks come before whatever the line prints.
+      spinner.CountTo(piece + 1);
+      const NodeAddress address{zone, net, entry.number()};
+      if (entry.kind() == NodelistIndex::kHub) {
+        relay = AddVia(run, address);
+      } else {
+        RouteVia(run, relay, address);
+      }
+    }
+    m = next - 1;
+  }
+  spinner.CountTo(index.pieces);
 }
 
 }  // namespace
@@ -236,8 +163,26 @@ bool HandleNodeweave(RunState& run, const char* argument) {
   auto net = static_cast<std::uint16_t>(ReadNumberLikeAtoi(words[3].c_str()));
   run.console.Print("\nScanning nodelist %s for %u:%u nodeweave...", path.c_str(),
                     static_cast<unsigned>(zone), static_cast<unsigned>(net));
-  LineReader reader(*file, kNodelistBufferSize);
-  return Scan(run, reader, zoneMode, zone, net);
+  // The file is read once however many lines choose it; the last one read
+  // is kept, so that no more than one is held at a time.
+  std::shared_ptr<const NodelistIndex> index = run.heldNodelist;
+  if (!index || index->path != path) {
+    run.heldNodelist.reset();
+    auto read = std::make_shared<NodelistIndex>();
+    LineReader reader(*file, kNodelistBufferSize);
+    // A file that no later line can choose again is taken in only as far
+    // as this net needs it, and not kept.
+    const bool last = run.lastLineOfKeyword;
+    if (!IndexNodelist(reader, *read, last ? net : kEveryNet)) {
+      return ConfigError(run, kMsgCannotOpenFile);
+    }
+    read->path = path;
+    index = read;
+    if (!last) run.heldNodelist = index;
+  }
+  file.reset();
+  Scan(run, *index, zoneMode, zone, net);
+  return true;
 }
 
 }  // namespace weave

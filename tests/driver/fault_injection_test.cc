@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -146,7 +147,7 @@ void EveryFileOperationFailsSafely(bool throughLink) {
   const std::string nodelist = f.dir.File("nodelist.2");
   for (const auto& wanted : std::set<std::pair<FileOp, std::string>>{
            {FileOp::kOpen, f.config},  {FileOp::kRead, f.config},
-           {FileOp::kRewind, f.config}, {FileOp::kOpen, f.dest},
+           {FileOp::kOpen, f.dest},
            {FileOp::kRead, f.dest},    {FileOp::kOpen, f.temp},
            {FileOp::kWrite, f.temp},   {FileOp::kFlush, f.temp},
            {FileOp::kClose, f.temp},   {FileOp::kRename, f.temp},
@@ -157,6 +158,14 @@ void EveryFileOperationFailsSafely(bool throughLink) {
     EXPECT_EQ(seen.count(wanted), 1u)
         << "never tried: " << FileOpName(wanted.first) << " " << wanted.second;
   }
+  // Every input is opened once and read from its start to its end once:
+  // the configuration's passes go over what was read.
+  std::map<std::string, int> opens;
+  for (const FileOpRecord& record : operations) {
+    EXPECT_NE(record.op, FileOp::kRewind) << record.path;
+    if (record.op == FileOp::kOpen) ++opens[record.path];
+  }
+  for (const auto& [path, count] : opens) EXPECT_EQ(count, 1) << path;
   std::size_t writes = 0;
   for (const FileOpRecord& record : operations) writes += record.op == FileOp::kWrite;
   EXPECT_GE(writes, 3u) << "the output should take several writes";

@@ -9,6 +9,7 @@
 #include "model/link_table.h"
 #include "model/route_table.h"
 #include "sources/link_lines.h"
+#include "support/faulty_file_system.h"
 #include "support/nodelist_maker.h"
 #include "support/route_dump.h"
 #include "support/test_support.h"
@@ -289,6 +290,60 @@ TEST_F(NodeweaveTest, LinesPassedOverInBulkAreCutAndCountedOneByOne) {
     spinner += '\b';
   }
   EXPECT_EQ(run_.console(), Scanning("bulk.100", "2:450") + spinner);
+}
+
+TEST_F(NodeweaveTest, AFileChosenAgainIsNotReadAgain) {
+  // Each line opens the file it chooses, from a fresh listing, but reads it
+  // only when it is not the file read last and kept; a file changed in
+  // between is seen as it was read.
+  test::FaultyFileSystem files;
+  run_->files = &files;
+  dir_.Write("nodelist.233", SampleNodelist(233));
+  const std::string k460Node1 = test::Nodelist(240, {"Zone,2", "Host,460", ",1"});
+  const std::string k460Node5 = test::Nodelist(233, {"Zone,2", "Host,460", ",5"});
+  struct Step {
+    const char* write;  // a file written before the line, when not null
+    const std::string* content;
+    const char* definition;
+    const char* chosen;
+    bool read;
+    std::string routes;  // added by the line
+    bool last = false;   // of its keyword in the configuration
+  } const kSteps[] = {
+      {nullptr, nullptr, "nodelist.* Z 2 450\n", "nodelist.233", true, kNet450},
+      {"nodelist.233", &k460Node5, "nodelist.2?3 z 3 450\n", "nodelist.233", false,
+       "3:450/0 root relay\n3:450/7 via 3:450/0\n"},
+      {nullptr, nullptr, "nodelist.* N 5 2501\n", "nodelist.233", false,
+       "5:2501/0 root relay\n5:2501/1 via 5:2501/0\n"},
+      // A newer edition is chosen and read; the one before is then read
+      // again when a line names it.
+      {"nodelist.240", &k460Node1, "nodelist.* Z 2 460\n", "nodelist.240", true,
+       "2:460/0 root relay\n2:460/1 via 2:460/0\n"},
+      {nullptr, nullptr, "nodelist.233 Z 2 460\n", "nodelist.233", true,
+       "2:460/5 via 2:460/0\n"},
+      // The last Nodeweave line of a configuration keeps nothing: the held
+      // file is let go, and one chosen after all is read again.
+      {nullptr, nullptr, "nodelist.240 N 2 460\n", "nodelist.240", true, "", true},
+      {nullptr, nullptr, "nodelist.233 Z 2 460\n", "nodelist.233", true, ""},
+  };
+  std::string routes;
+  std::size_t seen = 0;
+  for (const Step& step : kSteps) {
+    if (step.write) dir_.Write(step.write, *step.content);
+    run_->lastLineOfKeyword = step.last;
+    ASSERT_TRUE(Define(step.definition)) << step.definition;
+    routes += step.routes;
+    EXPECT_EQ(DumpRoutes(*run_), routes) << step.definition;
+    int opened = 0, reads = 0;
+    for (; seen < files.operations().size(); ++seen) {
+      const test::FileOpRecord& record = files.operations()[seen];
+      if (record.path != dir_.File(step.chosen)) continue;
+      opened += record.op == test::FileOp::kOpen;
+      reads += record.op == test::FileOp::kRead;
+    }
+    EXPECT_EQ(opened, 1) << step.definition;
+    EXPECT_EQ(reads > 0, step.read) << step.definition;
+  }
 }
 
 TEST_F(NodeweaveTest, TheSpinnerTurnsEvery1001LinesInZoneModeAnd21InSegmentMode) {

@@ -141,6 +141,64 @@ TEST(NodelistEndToEndTest, TheOs2BuildChoosesAmongShortNamesOnly) {
   }
 }
 
+TEST(NodelistEndToEndTest, SeveralLinesOnOneFileAndAnother) {
+  // Four Nodeweave lines: edition 240 by its pattern, 233 by name, 240
+  // again (re-read, as 233 was read in between) and once more from that
+  // read. The notices of the nodes that the route file re-routed and the
+  // scans route back stand among the spinner marks, which turn on from
+  // line to line.
+  TempDir dir;
+  WriteEditions(dir);
+  std::vector<std::string> lines = {"Zone,2", "Host,450"};
+  for (int node = 1; node <= 30; ++node) lines.push_back(std::string(",").append(std::to_string(node)));
+  for (const char* line : {"Hub,100", ",101", ",102", "Host,451"}) lines.push_back(line);
+  for (int node = 1; node <= 30; ++node) lines.push_back(std::string(",").append(std::to_string(node)));
+  for (const char* line : {"Zone,3", "Host,450", ",7", "Host,2501", ",1"}) lines.push_back(line);
+  dir.Write("nodelist.240", test::Nodelist(240, lines));
+  dir.Write("routes.txt", "2:5020/1 2:450/7 2:450/20 2:450/102 3:450/7\n");
+  dir.Write("weavegen.cfg", Config("2:450/10", "off",
+                                   "Link 2:450/100 c\n"
+                                   "Link 2:5020/1 d\n"
+                                   "Nodeweave nodelist.* Z 2 450\n"
+                                   "RouteFile routes.txt\n"
+                                   "Nodeweave nodelist.233 Z 2 450\n"
+                                   "Nodeweave nodelist.2?0 N 2 450\n"
+                                   "Nodeweave nodelist.* N 5 2501\n"
+                                   "DefaultRoute 2:5020/1 World\n"));
+  dir.Write("dest", kDest);
+  test::ProgramResult result = RunProgramIn(dir.path(), {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console,
+            Banner() +
+                "\nScanning config file..."
+                "\nScanning nodelist nodelist.240 for 2:450 nodeweave..."
+                "\nScanning route file routes.txt..."
+                "\nRe-routing for  2:450/7.\nRe-routing for  2:450/20."
+                "\nRe-routing for  2:450/102."
+                "\nScanning nodelist nodelist.233 for 2:450 nodeweave...-\b"
+                "\nRe-routing for  2:450/102."
+                "\nScanning nodelist nodelist.240 for 2:450 nodeweave..."
+                "\nRe-routing for  2:450/7.\\\b"
+                "\nRe-routing for  2:450/20.|\b/\b"
+                "\nScanning nodelist nodelist.240 for 5:2501 nodeweave...-\b\\\b|\b"
+                "\nAdjusting routing...\nWriting routing...\nDone! Total of 2 links and 42 items.");
+  EXPECT_EQ(MaskTime(dir.Read("dest")),
+            "head\nBEGIN\n" + Header("2:450/10") +
+                "; *** Direct links\n;\n"
+                "Send Crash   100\n"
+                "Send Direct  5020/1\n" +
+                kRouteHead +
+                "; *** Nodes\n"
+                "Route Crash             2:450/100  101 102 103\n"
+                "Route Direct            2:5020/1  450/0 1 2 3 4 5 6 7 8 9 11 12 13\n"
+                "Route Direct            2:5020/1  450/14 15 16 17 18 19 20 21 22\n"
+                "Route Direct            2:5020/1  450/23 24 25 26 27 28 29 30 3:7\n"
+                "Route Direct            2:5020/1  450/200 201 202 5:2501/0 1\n"
+                "; *** Nets\n; *** Zones\n; *** Default\n"
+                "Route Direct            2:5020/1  World\n" +
+                kUnroutedHead + "END\ntail\n");
+}
+
 TEST(NodelistEndToEndTest, FailuresStopTheRunAfterPass3) {
   struct Case {
     const char* name;

@@ -1,0 +1,157 @@
+#include "sources/nodelist_index.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "run/line_reader.h"
+#include "run/text.h"
+
+namespace weave {
+
+namespace {
+
+constexpr std::size_t kNodelistPieceLength = 999;
+
+enum class LineKind { kOther, kZone, kHost, kHub, kNode };
+
+struct ClassifiedLine {
+  LineKind kind = LineKind::kOther;
+  // Where the line's number is read from.
+  std::size_t offset = 0;
+};
+
+// True when `line` begins with the lower-case `keyword`, letter case
+// aside; its first letter is known to match.
+bool IsKeyword(std::string_view line, std::string_view keyword) {
+  if (line.size() < keyword.size()) return false;
+  for (std::size_t i = 1; i < keyword.size(); ++i) {
+    if (FoldCase(line[i]) != keyword[i]) return false;
+  }
+  return true;
+}
+
+// The kind of a line that is neither a comment nor a node line with an
+// empty keyword, and where its number is read from: one character after
+// its keyword.
+ClassifiedLine Classify(std::string_view line) {
+  switch (FoldCase(line[0])) {
+    case 'z':
+      if (IsKeyword(line, "zone")) return {LineKind::kZone, 5};
+      break;
+    case 'h':
+      if (IsKeyword(line, "host")) return {LineKind::kHost, 5};
+      if (IsKeyword(line, "hub")) return {LineKind::kHub, 4};
+      if (IsKeyword(line, "hold")) return {LineKind::kNode, 5};
+      break;
+    // Region lines end the selected net like host lines: a region's
+    // independent nodes are no nodes of the net scanned before it.
+    case 'r':
+      if (IsKeyword(line, "region")) return {LineKind::kHost, 7};
+      break;
+    case 'p':
+      if (IsKeyword(line, "pvt")) return {LineKind::kNode, 4};
+      break;
+    case 'd':
+      if (IsKeyword(line, "down")) return {LineKind::kNode, 5};
+      break;
+    default:
+      break;
+  }
+  return {};
+}
+
+// A number read like atoi from `p` on, but never past `end`, modulo 65536.
+// (This and AddEntry run for every line of a nodelist: inline.)
+inline std::uint16_t ReadNumber(const char* p, const char* end) {
+  auto digit = [&p, end] { return p != end && static_cast<unsigned char>(*p - '0') < 10; };
+  bool negative = false;
+  // Nodelists write the digits first; blanks and a sign are the rare case.
+  if (!digit()) {
+    while (p != end && IsSpace(*p)) ++p;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  }
+  std::uint32_t value = 0;
+  for (; digit(); ++p) value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+  return static_cast<std::uint16_t>(negative ? 0u - value : value);
+}
+
+// The number of a nodelist line read from character `offset` on; a line
+// too short to reach it reads 0. The text of a line ends at its first NUL
+// byte, if any.
+std::uint16_t NumberAtColumn(std::string_view line, std::size_t offset) {
+  if (line.size() < offset || std::memchr(line.data(), '\0', offset) != nullptr) return 0;
+  return ReadNumber(line.data() + offset, line.data() + line.size());
+}
+
+// Enters the hub or node line at `piece`, `last` being where the mark or
+// entry before it stands.
+inline void AddEntry(NodelistIndex& index, std::uint64_t piece, std::uint64_t& last,
+                     NodelistIndex::EntryKind kind, std::uint16_t number) {
+  for (; piece - last > NodelistIndex::kLongestStep; last += NodelistIndex::kLongestStep) {
+    index.entries.push_back(NodelistIndex::Entry::Make(0, NodelistIndex::kGap,
+                                                       NodelistIndex::kLongestStep));
+  }
+  index.entries.push_back(
+      NodelistIndex::Entry::Make(number, kind, static_cast<std::uint32_t>(piece - last)));
+  last = piece;
+}
+
+}  // namespace
+
+bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet) {
+  std::uint64_t piece = 0;
+  // Where the last mark or entry stands; entries count from there.
+  std::uint64_t last = 0;
+  // Whether the lines are those of a net whose entries are kept; before
+  // the first host or region line no scan is in a net.
+  bool keeping = false;
+  std::string_view line;
+  for (;; ++piece) {
+    ReadStatus status = reader.Next(kNodelistPieceLength, line);
+    if (status == ReadStatus::kEnd) break;
+    if (status == ReadStatus::kError) return false;
+    if (line[0] == ',') {
+      // Most lines are nodes with an empty keyword: their number follows
+      // the comma.
+      if (keeping) {
+        AddEntry(index, piece, last, NodelistIndex::kNode,
+                 ReadNumber(line.data() + 1, line.data() + line.size()));
+      }
+      continue;
+    }
+    if (line[0] == ';') continue;
+    // Outside the nets kept only zone, host and region lines count.
+    if (!keeping) {
+      const char first = FoldCase(line[0]);
+      if (first != 'z' && first != 'h' && first != 'r') continue;
+    }
+    const ClassifiedLine classified = Classify(line);
+    switch (classified.kind) {
+      case LineKind::kZone:
+      case LineKind::kHost:
+      {
+        const std::uint16_t number = NumberAtColumn(line, classified.offset);
+        index.marks.push_back({piece, index.entries.size(), number,
+                               classified.kind == LineKind::kZone});
+        // A zone line is a line of the net before it in segment mode.
+        if (classified.kind == LineKind::kHost) keeping = onlyNet < 0 || number == onlyNet;
+        last = piece;
+        break;
+      }
+      case LineKind::kHub:
+      case LineKind::kNode:
+        if (keeping) {
+          AddEntry(index, piece, last,
+                   classified.kind == LineKind::kHub ? NodelistIndex::kHub : NodelistIndex::kNode,
+                   NumberAtColumn(line, classified.offset));
+        }
+        break;
+      case LineKind::kOther:
+        break;
+    }
+  }
+  index.pieces = piece;
+  return true;
+}
+
+}  // namespace weave

@@ -1,0 +1,71 @@
+// Pieces of text files: cut from a file through a buffer, or from a file's
+// whole content in memory, in the same places.
+#include "run/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/text_file.h"
+
+namespace weave {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(TakePieceTest, CutsWhereTheLineReaderCuts) {
+  struct Case {
+    std::string text;
+    std::size_t maxLength;
+    std::string pieces;  // each piece followed by "|"
+  } const kCases[] = {
+      {"a\nbc\n", 998, "a\n|bc\n|"},
+      {"a\nbc", 998, "a\n|bc|"},
+      {"\n\n", 998, "\n|\n|"},
+      {std::string(998, 'x') + "\n", 998, std::string(998, 'x') + "|\n|"},
+      {std::string(997, 'x') + "\n", 998, std::string(997, 'x') + "\n|"},
+      {std::string(999, 'x') + "\n", 999, std::string(999, 'x') + "|\n|"},
+      {std::string(2000, 'x'), 999,
+       std::string(999, 'x') + "|" + std::string(999, 'x') + "|xx|"},
+      {"a\0b\nc\r\n"s, 998, "a\0b\n|c\r\n|"s},
+      {"abcdef\ng", 3, "abc|def|\n|g|"},
+  };
+  for (const Case& c : kCases) {
+    std::string taken;
+    for (std::string_view rest = c.text; !rest.empty();) {
+      taken.append(TakePiece(rest, c.maxLength)).append("|");
+    }
+    EXPECT_EQ(taken, c.pieces) << c.text.substr(0, 20);
+    // The file read through a buffer, in reads of every size.
+    for (std::size_t chunk : {1u, 7u, 1000u, 65536u}) {
+      test::TextFile file(c.text, chunk);
+      LineReader reader(file, 4096);
+      std::string read;
+      std::string_view piece;
+      while (reader.Next(c.maxLength, piece) == ReadStatus::kPiece) read.append(piece).append("|");
+      EXPECT_EQ(read, c.pieces) << c.text.substr(0, 20) << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(ReadWholeFileTest, TheWholeFileOrAnError) {
+  const std::string text = std::string(50000, 'x') + "\nend";
+  for (std::size_t chunk : {1u, 4096u, 65536u}) {
+    test::TextFile file(text, chunk);
+    std::string read = "left over";
+    EXPECT_TRUE(ReadWholeFile(file, read));
+    EXPECT_EQ(read, text) << chunk;
+  }
+  test::TextFile empty("", 10);
+  std::string read = "left over";
+  EXPECT_TRUE(ReadWholeFile(empty, read));
+  EXPECT_EQ(read, "");
+  // A read error after part of the file is never its end.
+  for (std::size_t failAt : {0u, 20000u}) {
+    test::TextFile failing(text, 4096, failAt);
+    EXPECT_FALSE(ReadWholeFile(failing, read)) << failAt;
+  }
+}
+
+}  // namespace
+}  // namespace weave

@@ -1,0 +1,255 @@
+// The nodelist taken in once: what each line becomes, and scans from it
+// that come out exactly as a plain scan piece by piece over the file.
+#include "sources/nodelist_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "model/route_table.h"
+#include "run/line_reader.h"
+#include "run/text.h"
+#include "sources/nodelist.h"
+#include "support/route_dump.h"
+#include "support/test_support.h"
+#include "support/text_file.h"
+
+namespace weave {
+namespace {
+
+using namespace std::string_literals;
+
+// The index as text: one line per mark or entry with the number of its
+// piece, "pieces N" at the end.
+std::string Describe(const NodelistIndex& index) {
+  std::string text;
+  std::size_t entry = 0;
+  std::uint64_t piece = 0;
+  auto entriesUpTo = [&](std::size_t end) {
+    for (; entry < end; ++entry) {
+      const NodelistIndex::Entry e = index.entries[entry];
+      piece += e.pieces();
+      if (e.kind() == NodelistIndex::kGap) continue;
+      text += std::to_string(piece) + (e.kind() == NodelistIndex::kHub ? " hub " : " node ") +
+              std::to_string(e.number()) + "\n";
+    }
+  };
+  for (const NodelistIndex::Mark& mark : index.marks) {
+    entriesUpTo(mark.firstEntry);
+    piece = mark.piece;
+    text += std::to_string(piece) + (mark.zone ? " zone " : " host ") +
+            std::to_string(mark.number) + "\n";
+  }
+  entriesUpTo(index.entries.size());
+  return text + "pieces " + std::to_string(index.pieces) + "\n";
+}
+
+std::string IndexOf(const std::string& nodelist, std::size_t chunk = 7) {
+  test::TextFile file(nodelist, chunk);
+  LineReader reader(file, 65536);
+  NodelistIndex index;
+  EXPECT_TRUE(IndexNodelist(reader, index));
+  return Describe(index);
+}
+
+TEST(IndexNodelistTest, WhatEachLineBecomes) {
+  struct Case {
+    const char* name;
+    std::string nodelist;
+    std::string index;
+  } const kCases[] = {
+      {"hub and node lines before the first host line act on no net",
+       ";A head\r\n,1,x\r\nHub,2\r\nZone,2,x\r\n,3\r\nHost,450,x\r\n,4,x\r\n",
+       "3 zone 2\n5 host 450\n6 node 4\npieces 7\n"},
+      {"every keyword in any letter case, with its number's place",
+       "Host,1\nZONE,2\nhost,450\nHUB,5\npvt,6\nPoint,1\nhOLD,7\nDOWN,8\nBoss,9\n,11\n"
+       "Region,24\nrEgIoN,25\n",
+       "0 host 1\n1 zone 2\n2 host 450\n3 hub 5\n4 node 6\n6 node 7\n7 node 8\n9 node 11\n"
+       "10 host 24\n11 host 25\npieces 12\n"},
+      {"look-alikes of the keywords are ignored lines",
+       "Host,1\nHo\nHos,3\nZon,2\nRegio,4\nhu,5\nPv,6\nDow,7\nHol,8\n;S Host,9\n\n\0ost,1\n"
+       " ,3\n"s,
+       "0 host 1\npieces 13\n"},
+      {"a word that only begins with a keyword is that keyword",
+       "Hostess,1\nHubcap,22\nZoned,3\n",
+       "0 host 0\n1 hub 0\n2 zone 0\npieces 3\n"},
+      {"numbers as atoi reads them, modulo 65536",
+       "Host, 5020,x\nHost,+5021\nHost,70556,x\nHost,-1\nHost,\t7\nHost,x5\nHost\nHost,\n",
+       "0 host 5020\n1 host 5021\n2 host 5020\n3 host 65535\n4 host 7\n5 host 0\n6 host 0\n"
+       "7 host 0\npieces 8\n"},
+      {"the text of a line ends at a NUL byte",
+       "Host,1\n,\0" "5\nHost,4\0" "5\nHo\0st,5\n"s,
+       "0 host 1\n1 node 0\n2 host 4\npieces 4\n"},
+      {"a line too short to reach its number reads 0",
+       "Host,450\nHub\n,\nPvt\nHold\n", "0 host 450\n1 hub 0\n2 node 0\n3 node 0\n4 node 0\n"
+       "pieces 5\n"},
+      {"a line longer than 999 characters is read in pieces, each a line",
+       "Host,450\n,3," + std::string(996, 'x') + "Host,451,x" + std::string(989, 'y') +
+           ",55,z\nZone,3",
+       "0 host 450\n1 node 3\n2 host 451\n3 node 55\n4 zone 3\npieces 5\n"},
+      {"the last line needs no newline", "Host,450\n,7", "0 host 450\n1 node 7\npieces 2\n"},
+      {"an empty file", "", "pieces 0\n"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(IndexOf(c.nodelist), c.index) << c.name;
+    // However the reads fall.
+    EXPECT_EQ(IndexOf(c.nodelist, 1), c.index) << c.name;
+  }
+}
+
+TEST(IndexNodelistTest, AReadErrorIsNoWholeNodelist) {
+  test::TextFile file("Host,450\n,1\n,2\n", 4, 8);
+  LineReader reader(file, 65536);
+  NodelistIndex index;
+  EXPECT_FALSE(IndexNodelist(reader, index));
+}
+
+// The scan as a plain reading of the file piece by piece: every piece
+// counted for the spinner, classified by its keyword, its number read with
+// atoi from its fixed place, and the state moved line by line.
+void PlainScan(RunState& run, const std::string& path, std::string_view text, bool zoneMode,
+               std::uint16_t zone, std::uint16_t net) {
+  run.console.Print("\nScanning nodelist %s for %u:%u nodeweave...", path.c_str(),
+                    static_cast<unsigned>(zone), static_cast<unsigned>(net));
+  enum { kOutsideZone, kInZone, kInNet } state = zoneMode ? kOutsideZone : kInZone;
+  std::uint16_t relay = kNoItem;
+  unsigned counter = 0;
+  while (!text.empty()) {
+    const std::string line(TakePiece(text, 999));
+    if (++counter > (zoneMode ? 1000u : 20u)) {
+      run.console.Write(std::string{"-\\|/"[run.spinnerPosition], '\b'});
+      run.spinnerPosition = (run.spinnerPosition + 1) % 4;
+      counter = 0;
+    }
+    const char* c = line.c_str();
+    auto is = [c](const char* keyword) {
+      return BeginsWithFolded(c, keyword, std::strlen(keyword));
+    };
+    auto number = [c](std::size_t offset) {
+      return static_cast<std::uint16_t>(std::strlen(c) < offset ? 0
+                                                                 : ReadNumberLikeAtoi(c + offset));
+    };
+    if (c[0] == ';') continue;
+    if (zoneMode && is("zone")) {
+      state = number(5) == zone ? kInZone : kOutsideZone;
+    } else if (is("host") || is("region")) {
+      if (state == kOutsideZone) continue;
+      if (number(is("host") ? 5 : 7) == net) {
+        relay = AddVia(run, NodeAddress{zone, net, 0});
+        state = kInNet;
+      } else {
+        state = kInZone;
+      }
+    } else if (state == kInNet && is("hub")) {
+      relay = AddVia(run, NodeAddress{zone, net, number(4)});
+    } else if (state == kInNet && (is("pvt") || is("hold") || is("down") || c[0] == ',')) {
+      RouteVia(run, relay, NodeAddress{zone, net, number(c[0] == ',' ? 1 : is("pvt") ? 4 : 5)});
+    }
+  }
+}
+
+TEST(NodelistScanTest, LongRunsOfIgnoredLinesInANet) {
+  // More ignored lines between two lines of a net than one entry can step
+  // over: the notice of the node re-routed after them stands among the
+  // spinner marks where a plain scan puts it.
+  test::TempDir dir;
+  for (std::size_t gap : {16381u, 16382u, 16383u, 40000u}) {
+    const std::string nodelist = "Host,450\n,1\n" + std::string(gap, '\n') + "Hub,5\n,1\n";
+    EXPECT_EQ(IndexOf(nodelist, 65536),
+              "0 host 450\n1 node 1\n" + std::to_string(gap + 2) + " hub 5\n" +
+                  std::to_string(gap + 3) + " node 1\npieces " + std::to_string(gap + 4) + "\n")
+        << gap;
+    dir.Write("nodelist.1", nodelist);
+    test::TestRun run, plain;
+    ASSERT_TRUE(HandleNodeweave(*run, (dir.File("nodelist.1") + " N 2 450").c_str()));
+    PlainScan(*plain, dir.File("nodelist.1"), nodelist, false, 2, 450);
+    EXPECT_EQ(run.console(), plain.console()) << gap;
+    EXPECT_EQ(test::DumpRoutes(*run), test::DumpRoutes(*plain)) << gap;
+  }
+}
+
+// Nodelist-like text with everything that could trip an index: the
+// keywords and their look-alikes in any case, numbers that select and do
+// not, lines of every length up to past two pieces whose later pieces
+// begin with a keyword, runs of empty lines, NUL bytes, CRLF, and now and
+// then more ignored lines in a row than one entry can step over.
+std::string MadeUpNodelist(std::mt19937& random, std::size_t size) {
+  static const char* const kStarts[] = {
+      ",", ",", ",", ",", ",", ",", "Hub,", "Hold,", "Pvt,", "Down,", "HUB,", "pvt,",
+      "Host,", "HOST,", "hoSt,", "Region,", "REGION,", "Zone,", "zone,", "Zo,", "H", "R",
+      "Z", ";S ", "", "Ho", "Regio", "Point,", "Boss,", "Hostess,"};
+  static const char* const kNumbers[] = {"1",  "2",  "3",  "24", "450", "451", "450",
+                                         "10", "65986", "-1", " 7", "x",  ""};
+  std::string text;
+  while (text.size() < size) {
+    const unsigned kind = random() % 200;
+    if (kind < 5) {
+      text.append(kind == 0 && random() % 8 == 0 ? 17000 : 20 + random() % 400, '\n');
+      continue;
+    }
+    std::string line = kStarts[random() % std::size(kStarts)];
+    line += random() % 2 == 0 ? kNumbers[random() % std::size(kNumbers)]
+                              : std::to_string(1 + random() % 40);
+    if (kind < 12) {
+      // A long line, its later pieces beginning with a keyword or not.
+      line.resize(999, 'x');
+      line += kStarts[random() % std::size(kStarts)];
+      line += kNumbers[random() % std::size(kNumbers)];
+      line.append(random() % 1500, 'y');
+    }
+    for (std::size_t i = random() % 40; i > 0; --i) {
+      const unsigned r = random() % 64;
+      line += r == 0 ? '\0' : static_cast<char>('a' + r % 26);
+    }
+    text += line + (random() % 4 == 0 ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+TEST(NodelistScanTest, ScansFromTheIndexComeOutAsAPlainScanOfTheFile) {
+  // One run of several lines on one file (the later ones from what the
+  // first read), on another file, and on the first file again, some of
+  // them taking in only their own net: the route table and the whole
+  // console, re-routing notices among spinner marks included, after every
+  // line.
+  const char* const kDefinitions[] = {"Z 2 450", "N 2 450", "Z 3 451", "R 1 24",
+                                      "Z 2 450", "n 5 451", "Z 1 10"};
+  std::mt19937 random(20261224);
+  test::TempDir dir;
+  for (int round = 0; round < 60; ++round) {
+    const std::string first = MadeUpNodelist(random, 1 + random() % 60000);
+    const std::string second = MadeUpNodelist(random, 1 + random() % 6000);
+    dir.Write("nodelist.1", first);
+    dir.Write("other.1", second);
+    test::TestRun run, plain;
+    run.SetOwn({"2:450/10"});
+    plain.SetOwn({"2:450/10"});
+    int line = 0;
+    for (const char* file : {"nodelist.1", "other.1", "nodelist.1"}) {
+      const std::string& text = file == std::string("other.1") ? second : first;
+      for (const char* definition : kDefinitions) {
+        const std::string what = "round " + std::to_string(round) + ", " + file + " " +
+                                 definition + ", line " + std::to_string(++line);
+        // Now and then the last line of its keyword, which keeps only
+        // what its own net needs.
+        run->lastLineOfKeyword = line % 4 == 0;
+        ASSERT_TRUE(HandleNodeweave(*run, (dir.File(file) + " " + definition + "\n").c_str()))
+            << what;
+        char mode;
+        unsigned zone, net;
+        ASSERT_EQ(std::sscanf(definition, "%c %u %u", &mode, &zone, &net), 3);
+        PlainScan(*plain, dir.File(file), text, FoldCase(mode) == 'z',
+                  static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(net));
+        ASSERT_EQ(test::DumpRoutes(*run), test::DumpRoutes(*plain)) << what;
+        ASSERT_EQ(run.console(), plain.console()) << what;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace weave
