@@ -34,7 +34,7 @@ gen=$build/bench/weave_workload
 
 dialects=("$@")
 if [ ${#dialects[@]} -eq 0 ]; then
-  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail)
+  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail hpt)
 fi
 
 # The median of the numbers on standard input.
