@@ -116,34 +116,29 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
   // Whether the lines are those of a net whose entries are kept; before
   // the first host or region line no scan is in a net.
   bool keeping = false;
-  std::string_view line;
-  for (;; ++piece) {
-    const ReadStatus status = reader.Next(kNodelistPieceLength, line);
-    if (status != ReadStatus::kPiece) {
-      if (status == ReadStatus::kError) return false;
-      break;
-    }
+  const ReadStatus status = reader.ForEachPiece(kNodelistPieceLength, [&](std::string_view line) {
+    const std::uint64_t at = piece++;
     if (!keeping) {
       // Most lines lie outside the nets kept, where only zone, host and
       // region lines count. Setting the case bit turns only 'Z', 'H' and
       // 'R' into these three letters.
       const char folded = static_cast<char>(line[0] | 0x20);
-      if (folded != 'z' && folded != 'h' && folded != 'r') continue;
+      if (folded != 'z' && folded != 'h' && folded != 'r') return;
     } else if (line[0] == ',') {
       // Most lines of a net are nodes with an empty keyword: their number
       // follows the comma.
-      AddEntry(index, piece, last, NodelistIndex::kNode,
+      AddEntry(index, at, last, NodelistIndex::kNode,
                ReadNumber(line.data() + 1, line.data() + line.size()));
-      continue;
+      return;
     } else if (line[0] == ';') {
-      continue;
+      return;
     }
     const ClassifiedLine classified = Classify(line);
     switch (classified.kind) {
       case LineKind::kZone:
         index.marks.push_back(
-            {piece, index.entries.size(), NumberAtColumn(line, classified.offset), true});
-        last = piece;
+            {at, index.entries.size(), NumberAtColumn(line, classified.offset), true});
+        last = at;
         break;
       case LineKind::kHost: {
         const std::uint16_t number = NumberAtColumn(line, classified.offset);
@@ -151,8 +146,8 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
         // Another net's line matters to a scan only where it ends a net
         // kept before it.
         if (chosen || keeping) {
-          index.marks.push_back({piece, index.entries.size(), number, false});
-          last = piece;
+          index.marks.push_back({at, index.entries.size(), number, false});
+          last = at;
         }
         keeping = chosen;
         break;
@@ -160,7 +155,7 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
       case LineKind::kHub:
       case LineKind::kNode:
         if (keeping) {
-          AddEntry(index, piece, last,
+          AddEntry(index, at, last,
                    classified.kind == LineKind::kHub ? NodelistIndex::kHub : NodelistIndex::kNode,
                    NumberAtColumn(line, classified.offset));
         }
@@ -168,7 +163,8 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
       case LineKind::kOther:
         break;
     }
-  }
+  });
+  if (status == ReadStatus::kError) return false;
   index.pieces = piece;
   return true;
 }
