@@ -75,5 +75,34 @@ TEST(LineReaderTest, AReadErrorEndsThePiecesHandedOut) {
   }
 }
 
+TEST(ReadWholeFileTest, TheWholeFileOrAnError) {
+  const std::string text = std::string(50000, 'x') + "\nend";
+  for (std::size_t chunk : {1u, 4096u, 65536u}) {
+    // Whatever size the file is said to have: none, its own, less (it has
+    // grown, or text mode made it longer) or more (text mode made it
+    // shorter).
+    for (std::size_t hint : {std::size_t{0}, text.size(), std::size_t{1}, text.size() - 1,
+                             text.size() + 1, 3 * text.size()}) {
+      test::TextFile file(text, chunk);
+      file.HintSize(hint);
+      std::string read = "left over";
+      EXPECT_TRUE(ReadWholeFile(file, read));
+      EXPECT_EQ(read, text) << chunk << ", size said " << hint;
+    }
+  }
+  test::TextFile empty("", 10);
+  std::string read = "left over";
+  EXPECT_TRUE(ReadWholeFile(empty, read));
+  EXPECT_EQ(read, "");
+  // A read error after part of the file is never its end.
+  for (std::size_t failAt : {0u, 20000u, 50004u}) {
+    for (std::size_t hint : {std::size_t{0}, text.size()}) {
+      test::TextFile failing(text, 4096, failAt);
+      failing.HintSize(hint);
+      EXPECT_FALSE(ReadWholeFile(failing, read)) << failAt << ", size said " << hint;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace weave
