@@ -1,5 +1,6 @@
 #include "driver/config_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -206,11 +207,12 @@ bool ReadConfiguration(RunState& run) {
     }
   }
   // Every keyword belongs to one pass, so each line is looked at once; a
-  // pass then handles its own lines in file order. A keyword line is at
-  // least a keyword of four letters and its newline: the list is reserved
-  // once for the most the text can hold and touched only as it fills.
+  // pass then handles its own lines in file order. The list is reserved
+  // once for as many pieces as the text can hold, so that it is never
+  // copied as it grows.
   std::vector<KeywordLine> lines;
-  lines.reserve(text.size() / 5 + 1);
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                text.size() / kConfigPieceLength + 1);
   constexpr std::size_t kKeywords = std::size(kKeywordTable);
   std::vector<std::string_view> arguments[kKeywords];
   std::uint32_t pieces = 0;
