@@ -1,7 +1,9 @@
 #include "driver/config_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +75,7 @@ bool HandleRouteEnd(RunState& run, const char* argument) {
 
 constexpr Keyword kKeywordTable[] = {
     {"Address",       1, HandleAddress},
-    {"Nodeweave",     3, HandleNodeweave},
+    {"Nodeweave",     3, HandleNodeweave, true},
     {"RouteFile",     3, HandleRouteFile},
     {"TrustFile",     4, HandleTrustFile},
     {"RouteType",     1, HandleRouteType},
@@ -95,11 +97,13 @@ bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
 // and the line's text (up to its first NUL byte, as for any C string) with
 // where the word ends.
 struct KeywordLine {
-  const Keyword* keyword;
+  const char* text;
   std::uint32_t number;
-  std::string_view text;
-  std::size_t wordEnd;
-  bool last = false;  // of its keyword
+  std::uint16_t length;
+  std::uint16_t wordEnd;
+  std::uint8_t keyword;  // in kKeywordTable
+
+  std::string_view Text() const { return std::string_view(text, length); }
 };
 
 // The keyword `piece` begins with, if any; blank lines, comments and words
@@ -120,13 +124,22 @@ const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
   return nullptr;
 }
 
+// What the handler of `line` gets: the text after the keyword and the
+// blanks that follow it.
+std::string_view ArgumentOf(const KeywordLine& line) {
+  std::string_view text = line.Text();
+  std::size_t p = line.wordEnd;
+  while (p < text.size() && IsBlank(text[p])) ++p;
+  return text.substr(p);
+}
+
 // Runs the handler of `line`, which is copied to end it as a C string;
 // false when it failed.
 bool HandleKeywordLine(RunState& run, const KeywordLine& line, std::string& copy) {
   run.configLineNumber = line.number;
-  run.lastLineOfKeyword = line.last;
-  copy.assign(line.text);
-  bool handled = line.keyword->handler(run, SkipBlanks(copy.c_str() + line.wordEnd));
+  copy.assign(line.Text());
+  bool handled =
+      kKeywordTable[line.keyword].handler(run, SkipBlanks(copy.c_str() + line.wordEnd));
   // However many insertions found the route table full, the line gets one
   // message, after whatever else it printed.
   if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
@@ -194,29 +207,45 @@ bool ReadConfiguration(RunState& run) {
     }
   }
   // Every keyword belongs to one pass, so each line is looked at once; a
-  // pass then handles its own lines in file order.
+  // pass then handles its own lines in file order. The list is reserved
+  // once for as many pieces as the text can hold, so that it is never
+  // copied as it grows.
   std::vector<KeywordLine> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                text.size() / kConfigPieceLength + 1);
+  constexpr std::size_t kKeywords = std::size(kKeywordTable);
+  std::vector<std::string_view> arguments[kKeywords];
   std::uint32_t pieces = 0;
   for (std::string_view rest = text; !rest.empty();) {
     std::string_view piece = TakePiece(rest, kConfigPieceLength);
     ++pieces;
     std::size_t wordEnd = 0;
     if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
-      lines.push_back({keyword, pieces, piece, wordEnd});
+      const KeywordLine line{piece.data(), pieces, static_cast<std::uint16_t>(piece.size()),
+                             static_cast<std::uint16_t>(wordEnd),
+                             static_cast<std::uint8_t>(keyword - kKeywordTable)};
+      lines.push_back(line);
+      if (keyword->looksAhead) arguments[line.keyword].push_back(ArgumentOf(line));
     }
   }
-  bool seen[std::size(kKeywordTable)] = {};
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    bool& later = seen[lines[i].keyword - kKeywordTable];
-    lines[i].last = !later;
-    later = true;
-  }
   std::string copy;
+  std::size_t handled[kKeywords] = {};
   for (int pass = 0; pass < kConfigPasses; ++pass) {
     bool failed = false;
     for (const KeywordLine& line : lines) {
-      if (line.keyword->pass == pass && !HandleKeywordLine(run, line, copy)) failed = true;
+      const Keyword& keyword = kKeywordTable[line.keyword];
+      if (keyword.pass != pass) continue;
+      // A keyword's lines are all in one pass, handled in file order.
+      const std::size_t ordinal = handled[line.keyword]++;
+      if (keyword.looksAhead) {
+        run.laterArguments = std::span<const std::string_view>(arguments[line.keyword])
+                                 .subspan(ordinal + 1);
+      } else {
+        run.laterArguments.reset();
+      }
+      if (!HandleKeywordLine(run, line, copy)) failed = true;
     }
+    run.laterArguments.reset();
     // As after reading the pass's last line.
     run.configLineNumber = pieces;
     if (failed || !ValidatePass(run, pass)) return false;

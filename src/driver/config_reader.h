@@ -20,6 +20,8 @@ struct Keyword {
   std::string_view name;
   std::uint16_t pass;
   KeywordHandler handler;
+  // The handler is told the arguments of the keyword's later lines.
+  bool looksAhead = false;
 };
 
 inline constexpr int kConfigPasses = 6;

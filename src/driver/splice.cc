@@ -9,7 +9,9 @@ namespace weave {
 namespace {
 
 constexpr std::size_t kDestPieceLength = 998;
-constexpr std::size_t kDestBufferSize = 1 << 16;
+// The destination is mostly copied through; a small buffer touches fewer
+// fresh pages than a large one saves in reads.
+constexpr std::size_t kDestBufferSize = 1 << 14;
 
 bool BeginsWith(std::string_view line, const std::string& marker) {
   return line.size() >= marker.size() &&

@@ -7,22 +7,28 @@ namespace weave {
 namespace {
 
 // One component: "All", "*" or decimal digits taken modulo 65536; no digit
-// at all reads as 0 and leaves the cursor where it was.
-std::uint16_t ReadComponent(const char*& p) {
-  if (BeginsWithFolded(p, "all", 3)) {
-    p += 3;
-    return kWildcard;
+// at all reads as 0 and leaves the cursor where it was. (Rule files hold
+// thousands of addresses: the digits come first, a word only after its
+// first letter.)
+inline std::uint16_t ReadComponent(const char*& p) {
+  unsigned value = 0;
+  unsigned digit = static_cast<unsigned char>(*p) - '0';
+  if (digit > 9) {
+    if (*p == '*') {
+      ++p;
+      return kWildcard;
+    }
+    if ((*p | 0x20) == 'a' && BeginsWithFolded(p, "all", 3)) {
+      p += 3;
+      return kWildcard;
+    }
+    return 0;
   }
-  if (*p == '*') {
-    ++p;
-    return kWildcard;
-  }
-  std::uint16_t value = 0;
-  while (*p >= '0' && *p <= '9') {
-    value = static_cast<std::uint16_t>(value * 10 + (*p - '0'));
-    ++p;
-  }
-  return value;
+  do {
+    value = (value * 10 + digit) & 0xFFFF;
+    digit = static_cast<unsigned char>(*++p) - '0';
+  } while (digit <= 9);
+  return static_cast<std::uint16_t>(value);
 }
 
 }  // namespace
@@ -30,7 +36,7 @@ std::uint16_t ReadComponent(const char*& p) {
 NodeAddress ParseAddress(const char*& cursor, NodeAddress& currentAddress,
                          const NodeAddress& mainAddress) {
   const char* p = SkipBlanks(cursor);
-  if (BeginsWithFolded(p, "world", 5)) {
+  if ((*p | 0x20) == 'w' && BeginsWithFolded(p, "world", 5)) {
     currentAddress = mainAddress;
     cursor = p + 5;
     return kWorld;

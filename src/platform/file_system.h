@@ -23,6 +23,11 @@ class InputFile {
   virtual long Read(char* buffer, std::size_t size) = 0;
   // Goes back to the start of the file. False when that fails.
   virtual bool Rewind() = 0;
+  // The size the file had when it was opened, where the platform knows it
+  // without asking again; 0 when it does not. Only a hint for sizing a
+  // buffer: the reads may give fewer bytes (text mode) or more (a file
+  // that grows).
+  virtual std::size_t SizeHint() const { return 0; }
 };
 
 // A file open for writing, held exclusively by this run until the object is

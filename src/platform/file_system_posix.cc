@@ -17,7 +17,7 @@ namespace {
 
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, std::size_t size) : fd_(fd), size_(size) {}
   ~PosixInputFile() override { close(fd_); }
 
   long Read(char* buffer, std::size_t size) override {
@@ -30,8 +30,11 @@ class PosixInputFile : public InputFile {
 
   bool Rewind() override { return lseek(fd_, 0, SEEK_SET) == 0; }
 
+  std::size_t SizeHint() const override { return size_; }
+
  private:
   int fd_;
+  std::size_t size_;
 };
 
 class PosixOutputFile : public OutputFile {
@@ -105,7 +108,7 @@ class PosixFileSystem : public FileSystem {
       close(fd);
       return nullptr;
     }
-    return std::make_unique<PosixInputFile>(fd);
+    return std::make_unique<PosixInputFile>(fd, static_cast<std::size_t>(st.st_size));
   }
 
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {

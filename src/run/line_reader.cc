@@ -64,14 +64,22 @@ std::string_view TakePiece(std::string_view& text, std::size_t maxLength) {
 }
 
 bool ReadWholeFile(InputFile& file, std::string& text) {
-  // Appended from a small buffer, so that no more memory is touched than
-  // the text fills.
-  char chunk[1 << 14];
-  text.clear();
+  // Read straight into the text, sized by what the file held when it was
+  // opened and a byte more, so that the read that finds the end needs no
+  // room of its own: no memory is touched but what the text fills, and
+  // nothing is copied. A file that has grown doubles the room.
+  constexpr std::size_t kUnknownSize = 1 << 14;
+  const std::size_t hint = file.SizeHint();
+  text.resize(hint > 0 ? hint + 1 : kUnknownSize);
+  std::size_t filled = 0;
   for (;;) {
-    long n = file.Read(chunk, sizeof chunk);
-    if (n <= 0) return n == 0;
-    text.append(chunk, static_cast<std::size_t>(n));
+    if (filled == text.size()) text.resize(2 * text.size());
+    long n = file.Read(text.data() + filled, text.size() - filled);
+    if (n <= 0) {
+      text.resize(filled);
+      return n == 0;
+    }
+    filled += static_cast<std::size_t>(n);
   }
 }
 

@@ -22,7 +22,7 @@ bool RunState::AllocateStorage() {
 void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) {
   if (RouteVia(run.routes, run.ownAddresses, viaIndex, target)) {
     // A rule file can re-route thousands of targets.
-    run.console.WriteProgress(FillIn(kMsgReRouting, AddressText(run, target)));
+    run.console.WriteProgress(kMsgReRouting, AddressText(run, target));
   }
 }
 

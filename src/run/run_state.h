@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/link_table.h"
@@ -55,9 +58,11 @@ struct RunState {
   // The configuration and what its pass-1 keywords set.
   std::string configPath;
   std::uint32_t configLineNumber = 0;
-  // True while the line being handled is the last of its keyword in the
-  // file: its handler then knows that no later line wants what it read.
-  bool lastLineOfKeyword = false;
+  // While the configuration reader runs the handler of a keyword that
+  // looks ahead: the arguments of the later lines of that keyword, in file
+  // order, so that the handler keeps only what they can want. Unknown when
+  // a line is handled by itself.
+  std::optional<std::span<const std::string_view>> laterArguments;
   std::uint16_t routeKind = 0;
   std::uint16_t tmailNamedForm = 0;
   // 1 on, 0 off, 2 not given (minimised as if on).

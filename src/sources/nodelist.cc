@@ -21,16 +21,30 @@ namespace {
 constexpr std::size_t kNodelistBufferSize = 65536;
 
 // Splits like strtok with " \t": runs of blanks separate, no empty words.
-std::vector<std::string> SplitWords(const char* text) {
+std::vector<std::string> SplitWords(std::string_view text) {
   std::vector<std::string> words;
-  const char* p = text;
+  std::size_t p = 0;
   for (;;) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') return words;
-    const char* start = p;
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-    words.emplace_back(start, p);
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    if (p == text.size()) return words;
+    const std::size_t start = p;
+    while (p < text.size() && text[p] != ' ' && text[p] != '\t') ++p;
+    words.emplace_back(text.substr(start, p - start));
   }
+}
+
+// The nets whose lines an index read for this line must keep: its own, and
+// those of the later Nodeweave lines, which may choose the same file.
+NetChoice NetsWanted(const RunState& run, std::uint16_t net) {
+  if (!run.laterArguments) return NetChoice::Every();
+  std::vector<std::uint16_t> nets{net};
+  for (std::string_view later : *run.laterArguments) {
+    std::vector<std::string> words = SplitWords(later);
+    if (words.size() >= 4) {
+      nets.push_back(static_cast<std::uint16_t>(ReadNumberLikeAtoi(words[3].c_str())));
+    }
+  }
+  return NetChoice(nets);
 }
 
 bool FitsShortName(const std::string& name) {
@@ -164,21 +178,19 @@ bool HandleNodeweave(RunState& run, const char* argument) {
   run.console.Print("\nScanning nodelist %s for %u:%u nodeweave...", path.c_str(),
                     static_cast<unsigned>(zone), static_cast<unsigned>(net));
   // The file is read once however many lines choose it; the last one read
-  // is kept, so that no more than one is held at a time.
+  // is kept, so that no more than one is held at a time, with the nets of
+  // this line and of the later ones alone, and not at all after the last.
   std::shared_ptr<const NodelistIndex> index = run.heldNodelist;
   if (!index || index->path != path) {
     run.heldNodelist.reset();
     auto read = std::make_shared<NodelistIndex>();
     LineReader reader(*file, kNodelistBufferSize);
-    // A file that no later line can choose again is taken in only as far
-    // as this net needs it, and not kept.
-    const bool last = run.lastLineOfKeyword;
-    if (!IndexNodelist(reader, *read, last ? net : kEveryNet)) {
+    if (!IndexNodelist(reader, *read, NetsWanted(run, net))) {
       return ConfigError(run, kMsgCannotOpenFile);
     }
     read->path = path;
     index = read;
-    if (!last) run.heldNodelist = index;
+    if (!run.laterArguments || !run.laterArguments->empty()) run.heldNodelist = index;
   }
   file.reset();
   Scan(run, *index, zoneMode, zone, net);

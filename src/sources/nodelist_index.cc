@@ -1,5 +1,6 @@
 #include "sources/nodelist_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -98,50 +99,63 @@ inline void AddEntry(NodelistIndex& index, std::uint64_t piece, std::uint64_t& l
 
 }  // namespace
 
-bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet) {
+NetChoice::NetChoice(std::span<const std::uint16_t> nets)
+    : every_(false), nets_(nets.begin(), nets.end()) {
+  std::sort(nets_.begin(), nets_.end());
+  nets_.erase(std::unique(nets_.begin(), nets_.end()), nets_.end());
+}
+
+bool NetChoice::Has(std::uint16_t net) const {
+  return every_ || std::binary_search(nets_.begin(), nets_.end(), net);
+}
+
+bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& nets) {
   std::uint64_t piece = 0;
   // Where the last mark or entry stands; entries count from there.
   std::uint64_t last = 0;
   // Whether the lines are those of a net whose entries are kept; before
   // the first host or region line no scan is in a net.
   bool keeping = false;
-  std::string_view line;
-  for (;; ++piece) {
-    ReadStatus status = reader.Next(kNodelistPieceLength, line);
-    if (status == ReadStatus::kEnd) break;
-    if (status == ReadStatus::kError) return false;
-    if (line[0] == ',') {
-      // Most lines are nodes with an empty keyword: their number follows
-      // the comma.
-      if (keeping) {
-        AddEntry(index, piece, last, NodelistIndex::kNode,
-                 ReadNumber(line.data() + 1, line.data() + line.size()));
-      }
-      continue;
-    }
-    if (line[0] == ';') continue;
-    // Outside the nets kept only zone, host and region lines count.
+  const ReadStatus status = reader.ForEachPiece(kNodelistPieceLength, [&](std::string_view line) {
+    const std::uint64_t at = piece++;
     if (!keeping) {
-      const char first = FoldCase(line[0]);
-      if (first != 'z' && first != 'h' && first != 'r') continue;
+      // Most lines lie outside the nets kept, where only zone, host and
+      // region lines count. Setting the case bit turns only 'Z', 'H' and
+      // 'R' into these three letters.
+      const char folded = static_cast<char>(line[0] | 0x20);
+      if (folded != 'z' && folded != 'h' && folded != 'r') return;
+    } else if (line[0] == ',') {
+      // Most lines of a net are nodes with an empty keyword: their number
+      // follows the comma.
+      AddEntry(index, at, last, NodelistIndex::kNode,
+               ReadNumber(line.data() + 1, line.data() + line.size()));
+      return;
+    } else if (line[0] == ';') {
+      return;
     }
     const ClassifiedLine classified = Classify(line);
     switch (classified.kind) {
       case LineKind::kZone:
-      case LineKind::kHost:
-      {
+        index.marks.push_back(
+            {at, index.entries.size(), NumberAtColumn(line, classified.offset), true});
+        last = at;
+        break;
+      case LineKind::kHost: {
         const std::uint16_t number = NumberAtColumn(line, classified.offset);
-        index.marks.push_back({piece, index.entries.size(), number,
-                               classified.kind == LineKind::kZone});
-        // A zone line is a line of the net before it in segment mode.
-        if (classified.kind == LineKind::kHost) keeping = onlyNet < 0 || number == onlyNet;
-        last = piece;
+        const bool chosen = nets.Has(number);
+        // Another net's line matters to a scan only where it ends a net
+        // kept before it.
+        if (chosen || keeping) {
+          index.marks.push_back({at, index.entries.size(), number, false});
+          last = at;
+        }
+        keeping = chosen;
         break;
       }
       case LineKind::kHub:
       case LineKind::kNode:
         if (keeping) {
-          AddEntry(index, piece, last,
+          AddEntry(index, at, last,
                    classified.kind == LineKind::kHub ? NodelistIndex::kHub : NodelistIndex::kNode,
                    NumberAtColumn(line, classified.offset));
         }
@@ -149,7 +163,8 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet) {
       case LineKind::kOther:
         break;
     }
-  }
+  });
+  if (status == ReadStatus::kError) return false;
   index.pieces = piece;
   return true;
 }

@@ -3,12 +3,14 @@
 // hub and node lines between them, each with its number and its place in
 // the count of pieces. A scan then visits only the lines of its net, and a
 // second Nodeweave line that chooses the same file does not read it again.
+// An index may keep only the nets that some scan will ask for.
 #ifndef WEAVE_SOURCES_NODELIST_INDEX_H_
 #define WEAVE_SOURCES_NODELIST_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,13 +73,31 @@ struct NodelistIndex {
   std::uint64_t pieces = 0;
 };
 
-inline constexpr int kEveryNet = -1;
+// The nets whose hub and node lines an index keeps: every net, or those of
+// the given numbers, in any zone. An index of some nets is fit for scans of
+// those nets only.
+class NetChoice {
+ public:
+  static NetChoice Every() { return NetChoice(); }
+  explicit NetChoice(std::span<const std::uint16_t> nets);
+
+  bool Has(std::uint16_t net) const;
+
+ private:
+  NetChoice() = default;
+
+  bool every_ = true;
+  // Sorted, without repeats.
+  std::vector<std::uint16_t> nets_;
+};
 
 // Reads `reader` to its end in nodelist pieces (999 bytes at most) into a
-// fresh `index`, with the entries of every net, or with those of the nets
-// numbered `onlyNet` alone (an index then fit for scans of that net only).
-// False on a read error: what was read is then no whole nodelist.
-bool IndexNodelist(LineReader& reader, NodelistIndex& index, int onlyNet = kEveryNet);
+// fresh `index`, with the entries of the nets `nets` chooses. The zone
+// lines are all kept; of the host and region lines only those of the nets
+// chosen and those that end one. False on a read error: what was read is
+// then no whole nodelist.
+bool IndexNodelist(LineReader& reader, NodelistIndex& index,
+                   const NetChoice& nets = NetChoice::Every());
 
 }  // namespace weave
 

@@ -44,26 +44,63 @@ TEST(TakePieceTest, CutsWhereTheLineReaderCuts) {
       std::string_view piece;
       while (reader.Next(c.maxLength, piece) == ReadStatus::kPiece) read.append(piece).append("|");
       EXPECT_EQ(read, c.pieces) << c.text.substr(0, 20) << ", reads of " << chunk;
+      // And all the pieces handed out in one call, after one taken alone.
+      test::TextFile again(c.text, chunk);
+      LineReader visiting(again, 4096);
+      std::string visited;
+      if (visiting.Next(c.maxLength, piece) == ReadStatus::kPiece) visited.append(piece).append("|");
+      EXPECT_EQ(visiting.ForEachPiece(
+                    c.maxLength, [&](std::string_view p) { visited.append(p).append("|"); }),
+                ReadStatus::kEnd);
+      EXPECT_EQ(visited, c.pieces) << c.text.substr(0, 20) << ", reads of " << chunk;
     }
+  }
+}
+
+TEST(LineReaderTest, AReadErrorEndsThePiecesHandedOut) {
+  // The same pieces as Next gives before its error, and the error after.
+  const std::string text = "a\nbc\n" + std::string(5000, 'x') + "\nlast\n";
+  for (std::size_t failAt : {0u, 4u, 3000u, 5010u}) {
+    test::TextFile file(text, 100, failAt), again(text, 100, failAt);
+    LineReader reader(file, 4096), visiting(again, 4096);
+    std::string read, visited;
+    std::string_view piece;
+    while (reader.Next(999, piece) == ReadStatus::kPiece) read.append(piece).append("|");
+    EXPECT_EQ(visiting.ForEachPiece(999, [&](std::string_view p) { visited.append(p).append("|"); }),
+              ReadStatus::kError)
+        << failAt;
+    EXPECT_EQ(visited, read) << failAt;
+    EXPECT_EQ(visiting.Next(999, piece), ReadStatus::kError) << failAt;
+    EXPECT_EQ(visiting.ForEachPiece(999, [](std::string_view) {}), ReadStatus::kError) << failAt;
   }
 }
 
 TEST(ReadWholeFileTest, TheWholeFileOrAnError) {
   const std::string text = std::string(50000, 'x') + "\nend";
   for (std::size_t chunk : {1u, 4096u, 65536u}) {
-    test::TextFile file(text, chunk);
-    std::string read = "left over";
-    EXPECT_TRUE(ReadWholeFile(file, read));
-    EXPECT_EQ(read, text) << chunk;
+    // Whatever size the file is said to have: none, its own, less (it has
+    // grown, or text mode made it longer) or more (text mode made it
+    // shorter).
+    for (std::size_t hint : {std::size_t{0}, text.size(), std::size_t{1}, text.size() - 1,
+                             text.size() + 1, 3 * text.size()}) {
+      test::TextFile file(text, chunk);
+      file.HintSize(hint);
+      std::string read = "left over";
+      EXPECT_TRUE(ReadWholeFile(file, read));
+      EXPECT_EQ(read, text) << chunk << ", size said " << hint;
+    }
   }
   test::TextFile empty("", 10);
   std::string read = "left over";
   EXPECT_TRUE(ReadWholeFile(empty, read));
   EXPECT_EQ(read, "");
   // A read error after part of the file is never its end.
-  for (std::size_t failAt : {0u, 20000u}) {
-    test::TextFile failing(text, 4096, failAt);
-    EXPECT_FALSE(ReadWholeFile(failing, read)) << failAt;
+  for (std::size_t failAt : {0u, 20000u, 50004u}) {
+    for (std::size_t hint : {std::size_t{0}, text.size()}) {
+      test::TextFile failing(text, 4096, failAt);
+      failing.HintSize(hint);
+      EXPECT_FALSE(ReadWholeFile(failing, read)) << failAt << ", size said " << hint;
+    }
   }
 }
 

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/route_table.h"
 #include "run/line_reader.h"
@@ -98,6 +101,39 @@ TEST(IndexNodelistTest, WhatEachLineBecomes) {
     EXPECT_EQ(IndexOf(c.nodelist), c.index) << c.name;
     // However the reads fall.
     EXPECT_EQ(IndexOf(c.nodelist, 1), c.index) << c.name;
+  }
+}
+
+TEST(IndexNodelistTest, OfTheNetsChosenOnly) {
+  // Every zone line stays, and of the host and region lines those of the
+  // nets chosen and the one that ends each of them, in any zone; the
+  // entries count from the line kept before them.
+  const std::string kNodelist =
+      ";A head\n,1\nZone,1\nHost,100\n,1\nHost,450\nHub,5\n,6\n;S x\n,7\n"
+      "Host,451\n,1\nHost,452\n,1\nZone,2\nHost,450\n,2\nZone,3\n,3\n"
+      "Region,24\n,4\nHost,66\n";
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> nets;
+    const char* index;
+  } const kCases[] = {
+      {"one net, in two zones", {450},
+       "2 zone 1\n5 host 450\n6 hub 5\n7 node 6\n9 node 7\n10 host 451\n14 zone 2\n"
+       "15 host 450\n16 node 2\n17 zone 3\n18 node 3\n19 host 24\npieces 22\n"},
+      {"nets one after the other share the line between them", {450, 451, 9},
+       "2 zone 1\n5 host 450\n6 hub 5\n7 node 6\n9 node 7\n10 host 451\n11 node 1\n"
+       "12 host 452\n14 zone 2\n15 host 450\n16 node 2\n17 zone 3\n18 node 3\n"
+       "19 host 24\npieces 22\n"},
+      {"a region, and a net at the end of the file", {24, 66},
+       "2 zone 1\n14 zone 2\n17 zone 3\n19 host 24\n20 node 4\n21 host 66\npieces 22\n"},
+      {"a net that is not listed", {7}, "2 zone 1\n14 zone 2\n17 zone 3\npieces 22\n"},
+  };
+  for (const Case& c : kCases) {
+    test::TextFile file(kNodelist, 5);
+    LineReader reader(file, 65536);
+    NodelistIndex index;
+    ASSERT_TRUE(IndexNodelist(reader, index, NetChoice(c.nets))) << c.name;
+    EXPECT_EQ(Describe(index), c.index) << c.name;
   }
 }
 
@@ -212,14 +248,24 @@ std::string MadeUpNodelist(std::mt19937& random, std::size_t size) {
 
 TEST(NodelistScanTest, ScansFromTheIndexComeOutAsAPlainScanOfTheFile) {
   // One run of several lines on one file (the later ones from what the
-  // first read), on another file, and on the first file again, some of
-  // them taking in only their own net: the route table and the whole
-  // console, re-routing notices among spinner marks included, after every
-  // line.
+  // first read), on another file, and on the first file again, each line
+  // told of the lines after it (so that an index keeps only their nets),
+  // told nothing (so that it keeps every net), or told it is the last (so
+  // that it keeps only its own net and is not kept): the route table and
+  // the whole console, re-routing notices among spinner marks included,
+  // after every line.
   const char* const kDefinitions[] = {"Z 2 450", "N 2 450", "Z 3 451", "R 1 24",
                                       "Z 2 450", "n 5 451", "Z 1 10"};
+  const char* const kFiles[] = {"nodelist.1", "other.1", "nodelist.1"};
   std::mt19937 random(20261224);
   test::TempDir dir;
+  std::vector<std::string> arguments;
+  for (const char* file : kFiles) {
+    for (const char* definition : kDefinitions) {
+      arguments.push_back(dir.File(file) + " " + definition + "\n");
+    }
+  }
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
   for (int round = 0; round < 60; ++round) {
     const std::string first = MadeUpNodelist(random, 1 + random() % 60000);
     const std::string second = MadeUpNodelist(random, 1 + random() % 6000);
@@ -228,17 +274,26 @@ TEST(NodelistScanTest, ScansFromTheIndexComeOutAsAPlainScanOfTheFile) {
     test::TestRun run, plain;
     run.SetOwn({"2:450/10"});
     plain.SetOwn({"2:450/10"});
-    int line = 0;
-    for (const char* file : {"nodelist.1", "other.1", "nodelist.1"}) {
+    std::size_t line = 0;
+    for (const char* file : kFiles) {
       const std::string& text = file == std::string("other.1") ? second : first;
       for (const char* definition : kDefinitions) {
         const std::string what = "round " + std::to_string(round) + ", " + file + " " +
-                                 definition + ", line " + std::to_string(++line);
-        // Now and then the last line of its keyword, which keeps only
-        // what its own net needs.
-        run->lastLineOfKeyword = line % 4 == 0;
-        ASSERT_TRUE(HandleNodeweave(*run, (dir.File(file) + " " + definition + "\n").c_str()))
-            << what;
+                                 definition + ", line " + std::to_string(line + 1);
+        const std::span<const std::string_view> all(views);
+        switch ((line + static_cast<std::size_t>(round)) % 5) {
+          case 0:
+            run->laterArguments = all.subspan(all.size());
+            break;
+          case 1:
+            run->laterArguments.reset();
+            break;
+          default:
+            run->laterArguments = all.subspan(line + 1);
+            break;
+        }
+        ASSERT_TRUE(HandleNodeweave(*run, arguments[line].c_str())) << what;
+        ++line;
         char mode;
         unsigned zone, net;
         ASSERT_EQ(std::sscanf(definition, "%c %u %u", &mode, &zone, &net), 3);

@@ -330,7 +330,12 @@ TEST_F(NodeweaveTest, AFileChosenAgainIsNotReadAgain) {
   std::size_t seen = 0;
   for (const Step& step : kSteps) {
     if (step.write) dir_.Write(step.write, *step.content);
-    run_->lastLineOfKeyword = step.last;
+    // The last line knows that no line comes after it.
+    if (step.last) {
+      run_->laterArguments = std::span<const std::string_view>();
+    } else {
+      run_->laterArguments.reset();
+    }
     ASSERT_TRUE(Define(step.definition)) << step.definition;
     routes += step.routes;
     EXPECT_EQ(DumpRoutes(*run_), routes) << step.definition;

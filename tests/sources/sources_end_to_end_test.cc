@@ -141,6 +141,62 @@ TEST(NodelistEndToEndTest, TheOs2BuildChoosesAmongShortNamesOnly) {
   }
 }
 
+TEST(NodelistEndToEndTest, ALaterLineFindsItsNetInTheFileReadBefore) {
+  // The first line reads the file for itself and the later lines: the
+  // second finds its net there, however its line is written (its net is
+  // read as its own handler reads it), and a third one after it too.
+  struct Case {
+    const char* name;
+    const char* second;
+  } const kCases[] = {
+      {"as the first", "Nodeweave nodelist.240 Z 2 451\n"},
+      {"tabs, letter case, CRLF", "nodeweave\tnodelist.240\tz\t2\t451\r\n"},
+      {"runs of blanks, more words, a comment",
+       "NODEWEAVE   nodelist.240  Z  2   451  more words ; comment\n"},
+      {"a sign and a number past 65535", "Nodeweave nodelist.240 Z 2 +65987\n"},
+      {"by its pattern, another line between", "RouteFile empty\nNodeweave nodelist.2* Z 2 451\n"},
+  };
+  const std::string kNodelist = test::Nodelist(
+      240, {"Zone,2", "Host,450", ",1", "Hub,100", ",101", "Host,451", ",2", "Hub,200", ",201",
+            "Host,452", ",3", "Zone,3", "Host,451", ",4"});
+  for (const Case& c : kCases) {
+    TempDir dir;
+    dir.Write("nodelist.240", kNodelist);
+    dir.Write("empty", "");
+    dir.Write("weavegen.cfg", Config("2:450/10", "off",
+                                     "Link 2:450/1 c\n"
+                                     "Nodeweave nodelist.240 Z 2 450\n" +
+                                         std::string(c.second) +
+                                         "Nodeweave nodelist.240 N 3 452\n"
+                                         "DefaultRoute 2:450/1 World\n"));
+    dir.Write("dest", kDest);
+    test::ProgramResult result = RunProgramIn(dir.path(), {});
+    EXPECT_EQ(result.status, 0) << c.name;
+    const std::string routeFile =
+        std::string(c.second).find("RouteFile") == 0 ? "\nScanning route file empty..." : "";
+    EXPECT_EQ(result.console,
+              Banner() +
+                  "\nScanning config file..."
+                  "\nScanning nodelist nodelist.240 for 2:450 nodeweave..." +
+                  routeFile + "\nScanning nodelist nodelist.240 for 2:451 nodeweave..."
+                  "\nScanning nodelist nodelist.240 for 3:452 nodeweave..."
+                  "\nAdjusting routing...\nWriting routing...\nDone! Total of 1 links and 11 items.")
+        << c.name;
+    EXPECT_EQ(MaskTime(dir.Read("dest")),
+              "head\nBEGIN\n" + Header("2:450/10") +
+                  "; *** Direct links\n;\n"
+                  "Send Crash   1\n" +
+                  kRouteHead +
+                  "; *** Nodes\n"
+                  "Route Crash             2:450/1  100 101 451/0 2 200 201 3:452/0\n"
+                  "Route Crash             2:450/1  3:452/3\n"
+                  "; *** Nets\n; *** Zones\n; *** Default\n"
+                  "Route Crash             2:450/1  World\n" +
+                  kUnroutedHead + "; >>>  2:450/0\nEND\ntail\n")
+        << c.name;
+  }
+}
+
 TEST(NodelistEndToEndTest, SeveralLinesOnOneFileAndAnother) {
   // Four Nodeweave lines: edition 240 by its pattern, 233 by name, 240
   // again (re-read, as 233 was read in between) and once more from that

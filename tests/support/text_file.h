@@ -18,12 +18,16 @@ class TextFile : public InputFile {
       : text_(std::move(text)), chunk_(chunk), failAt_(failAt) {}
   long Read(char* buffer, std::size_t size) override;
   bool Rewind() override;
+  std::size_t SizeHint() const override { return sizeHint_; }
+  // What SizeHint tells from now on (0 at first: not known).
+  void HintSize(std::size_t size) { sizeHint_ = size; }
 
  private:
   std::string text_;
   std::size_t chunk_;
   std::size_t failAt_;
   std::size_t position_ = 0;
+  std::size_t sizeHint_ = 0;
 };
 
 }  // namespace weave::test
