@@ -4,22 +4,43 @@ namespace weave {
 
 namespace {
 
+// "00" to "99": the digits of a number are written two at a time.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The text of one address is put together here and appended to the line in
 // one step: at most 20 characters (" 65535:65535/65535.*").
 class PatternText {
  public:
-  void Add(char c) { text_[length_++] = c; }
+  void Add(char c) { *end_++ = c; }
+  // Short words: a wildcard, the world, the points.
   void Add(const char* text) {
-    while (*text != '\0') text_[length_++] = *text++;
+    while (*text != '\0') *end_++ = *text++;
   }
+  // Every entry of a section has two or three numbers: each written
+  // straight into its places, without a division per digit.
   void AddNumber(std::uint16_t value) {
-    char digits[5];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value = static_cast<std::uint16_t>(value / 10);
-    } while (value != 0);
-    while (count > 0) text_[length_++] = digits[--count];
+    unsigned v = value;
+    if (v >= 10000) {
+      Add(static_cast<char>('0' + v / 10000));
+      v %= 10000;
+      AddPair(v / 100);
+      AddPair(v % 100);
+    } else if (v >= 1000) {
+      AddPair(v / 100);
+      AddPair(v % 100);
+    } else if (v >= 100) {
+      Add(static_cast<char>('0' + v / 100));
+      AddPair(v % 100);
+    } else if (v >= 10) {
+      AddPair(v);
+    } else {
+      Add(static_cast<char>('0' + v));
+    }
   }
   void AddField(std::uint16_t value, const char* wildcard) {
     if (value == kWildcard) {
@@ -28,11 +49,20 @@ class PatternText {
       AddNumber(value);
     }
   }
-  void AppendTo(std::string& line) const { line.append(text_, length_); }
+  void AppendTo(std::string& line) const {
+    line.append(text_, static_cast<std::size_t>(end_ - text_));
+  }
 
  private:
+  // Two digits of 00 to 99.
+  void AddPair(unsigned v) {
+    end_[0] = kDigitPairs[2 * v];
+    end_[1] = kDigitPairs[2 * v + 1];
+    end_ += 2;
+  }
+
   char text_[32];
-  std::size_t length_ = 0;
+  char* end_ = text_;
 };
 
 }  // namespace

@@ -29,25 +29,26 @@ constexpr FlavourWordTable kIfmailFlavourLetters = {"c", "n", "h", "n"};
 // falls to the next wider line, as in the dialects whose walk lists only
 // what hangs below a link.
 std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
-  if (IsLinkItem(run, i)) return i;
+  if (TargetIsLink(run, i)) return i;
   const RouteItem& item = run.routes[i];
   if (item.via == kNoItem || item.via == kCovered) return kNoItem;
-  if (run.ownAddresses.IsOwnAddress(run.routes[item.via].target)) return kNoItem;
-  if (run.ownAddresses.IsOwnAddress(item.target)) return kNoItem;
-  if (!IsLinkItem(run, item.via)) return kNoItem;
+  if (TargetIsOwn(run, item.via)) return kNoItem;
+  if (TargetIsOwn(run, i)) return kNoItem;
+  if (!TargetIsLink(run, item.via)) return kNoItem;
   return item.via;
 }
 
 void WriteIfmailSection(RunState& run) {
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+  const RouteTable& routes = run.routes;
+  for (std::uint16_t i = 0; i < routes.count(); ++i) {
     // Each section holds the targets of its own wildcard count only.
-    if (WildcardCount(run.routes[i].target) != run.sectionLevel) continue;
+    if (WildcardCount(routes[i].target) != run.sectionLevel) continue;
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) continue;
     run.lineBuffer.assign(1, '.');
-    if (!AppendHostName(run, run.routes[i].target, run.lineBuffer, false)) continue;
+    if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) continue;
     run.lineBuffer += "\tifmail-";
-    const NodeAddress& relayAddress = run.routes[relay].target;
+    const NodeAddress& relayAddress = routes[relay].target;
     // One mailer per host: the first record of the relay's address names
     // it, as a letter per record would name a mailer that does not exist.
     bool named = false;
