@@ -4,14 +4,6 @@ namespace weave {
 
 namespace {
 
-// "00" to "99": the digits of a number are written two at a time.
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819"
-    "2021222324252627282930313233343536373839"
-    "4041424344454647484950515253545556575859"
-    "6061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The text of one address is put together here and appended to the line in
 // one step: at most 20 characters (" 65535:65535/65535.*").
 class PatternText {
@@ -21,27 +13,7 @@ class PatternText {
   void Add(const char* text) {
     while (*text != '\0') *end_++ = *text++;
   }
-  // Every entry of a section has two or three numbers: each written
-  // straight into its places, without a division per digit.
-  void AddNumber(std::uint16_t value) {
-    unsigned v = value;
-    if (v >= 10000) {
-      Add(static_cast<char>('0' + v / 10000));
-      v %= 10000;
-      AddPair(v / 100);
-      AddPair(v % 100);
-    } else if (v >= 1000) {
-      AddPair(v / 100);
-      AddPair(v % 100);
-    } else if (v >= 100) {
-      Add(static_cast<char>('0' + v / 100));
-      AddPair(v % 100);
-    } else if (v >= 10) {
-      AddPair(v);
-    } else {
-      Add(static_cast<char>('0' + v));
-    }
-  }
+  void AddNumber(std::uint16_t value) { end_ = PutDecimal(end_, value); }
   void AddField(std::uint16_t value, const char* wildcard) {
     if (value == kWildcard) {
       Add(wildcard);
@@ -54,18 +26,45 @@ class PatternText {
   }
 
  private:
-  // Two digits of 00 to 99.
-  void AddPair(unsigned v) {
-    end_[0] = kDigitPairs[2 * v];
-    end_[1] = kDigitPairs[2 * v + 1];
-    end_ += 2;
-  }
-
   char text_[32];
   char* end_ = text_;
 };
 
 }  // namespace
+
+char* PutDecimal(char* out, std::uint16_t value) {
+  // "00" to "99": two digits at a time, each number written straight into
+  // its places without a division per digit (thousands of them a run).
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto pair = [&out](unsigned v) {
+    out[0] = kPairs[2 * v];
+    out[1] = kPairs[2 * v + 1];
+    out += 2;
+  };
+  unsigned v = value;
+  if (v >= 10000) {
+    *out++ = static_cast<char>('0' + v / 10000);
+    v %= 10000;
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 1000) {
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 100) {
+    *out++ = static_cast<char>('0' + v / 100);
+    pair(v % 100);
+  } else if (v >= 10) {
+    pair(v);
+  } else {
+    *out++ = static_cast<char>('0' + v);
+  }
+  return out;
+}
 
 std::uint16_t AppendPattern(const FormatSettings& settings, PatternPlace place,
                             const NodeAddress& address, std::string& line, Form form) {

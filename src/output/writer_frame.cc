@@ -192,7 +192,19 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
     lists.levelLinks[levelNext[WildcardCount(links[k].address)]++] = k;
   }
   lists.ready = true;
-  if (!linkWalks) return;
+  if (!linkWalks) {
+    for (std::uint16_t i = 0; i < routes.count(); ++i) {
+      ++lists.itemStart[WildcardCount(routes[i].target) + 1];
+    }
+    for (int l = 1; l <= 4; ++l) lists.itemStart[l] += lists.itemStart[l - 1];
+    lists.levelItems.resize(routes.count());
+    std::uint16_t itemNext[4] = {lists.itemStart[0], lists.itemStart[1], lists.itemStart[2],
+                                 lists.itemStart[3]};
+    for (std::uint16_t i = 0; i < routes.count(); ++i) {
+      lists.levelItems[itemNext[WildcardCount(routes[i].target)]++] = i;
+    }
+    return;
+  }
   // Every link's walk in order, one after the other, then each walk's items
   // grouped by level (a counting sort, so each level keeps the walk's
   // order). A walk that lists nothing is walk 0.

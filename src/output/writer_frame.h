@@ -58,9 +58,9 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
 // restarting the line from LinePrefix as it fills.
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form);
 
-// Works out WalkLists from the tables as they stand, what the walk below
-// each link lists only with `linkWalks`; the tables must not change until
-// EndWalkLists.
+// Works out WalkLists from the tables as they stand: what the walk below
+// each link lists with `linkWalks`, the items by wildcard count without.
+// The tables must not change until EndWalkLists.
 void PrepareWalkLists(RunState& run, bool linkWalks);
 void EndWalkLists(RunState& run);
 
@@ -85,6 +85,24 @@ void VisitSectionLinks(const RunState& run, Visit visit) {
   }
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
     if (WildcardCount(run.links[k].address) == run.sectionLevel) visit(k);
+  }
+}
+
+// Calls `visit` with the index of every route item whose target has the
+// SectionLevel's wildcard count, in table order.
+template <typename Visit>
+void VisitSectionItems(const RunState& run, Visit visit) {
+  const WalkLists& lists = run.walkLists;
+  if (lists.ready && lists.levelItems.size() == run.routes.count()) {
+    if (run.sectionLevel > 3) return;
+    for (std::uint16_t k = lists.itemStart[run.sectionLevel];
+         k < lists.itemStart[run.sectionLevel + 1]; ++k) {
+      visit(lists.levelItems[k]);
+    }
+    return;
+  }
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    if (WildcardCount(run.routes[i].target) == run.sectionLevel) visit(i);
   }
 }
 

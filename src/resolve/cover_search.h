@@ -48,6 +48,9 @@ class SortedPatternIndex {
   std::span<const RouteItem> patterns_;
   // Positions in patterns_ of the first entry of each target; 0xFFFF free.
   std::vector<std::uint16_t> slots_;
+  // Bit f set when some target has wildcards where f has its bits (zone 4,
+  // net 2, node 1): targets of other shapes need not be looked up.
+  unsigned shapes_ = 0;
 };
 
 }  // namespace weave

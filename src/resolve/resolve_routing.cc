@@ -1,5 +1,7 @@
 #include "resolve/resolve_routing.h"
 
+#include <vector>
+
 #include "model/pattern_format.h"
 #include "model/route_table.h"
 #include "resolve/cover_search.h"
@@ -42,19 +44,24 @@ void PrintLoop(RunState& run, const NodeAddress& target) {
 // item, or never ends, makes it a root.
 void ShortenChain(RunState& run, std::uint16_t i) {
   RouteTable& routes = run.routes;
-  const NodeAddress remembered = routes[i].target;
+  // Reads go through the const accessor; the other one counts a change.
+  const RouteTable& items = routes;
+  std::uint16_t via = items[i].via;
+  // Most items hang below a link's root item already.
+  if (items[via].via == kNoItem) return;
+  const NodeAddress remembered = items[i].target;
   for (unsigned shortened = 0;;) {
-    const RouteItem& relay = routes[routes[i].via];
+    const RouteItem& relay = items[via];
     if (relay.via == kNoItem) return;
-    if (relay.target.node != kWildcard && IsLinkItem(run, routes[i].via)) return;
-    routes[i].via = relay.via;
-    RouteItem& now = routes[routes[i].via];
-    if (now.target == remembered) {
-      PrintLoop(run, now.target);
-      now.via = kNoItem;
+    if (relay.target.node != kWildcard && IsLinkItem(run, via)) return;
+    via = relay.via;
+    routes[i].via = via;
+    if (items[via].target == remembered) {
+      PrintLoop(run, items[via].target);
+      routes[via].via = kNoItem;
       return;
     }
-    if (++shortened > routes.count()) {
+    if (++shortened > items.count()) {
       PrintLoop(run, remembered);
       routes[i].via = kNoItem;
       return;
@@ -86,14 +93,21 @@ std::uint16_t MatchScore(const NodeAddress& address, const NodeAddress& pattern)
 
 bool ResolveRouting(RunState& run) {
   RouteTable& routes = run.routes;
+  const RouteTable& items = routes;
   for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    Tidy(routes[i].target);
-    if (routes[i].via == kNoItem && !IsLinkItem(run, i)) AttachToBestCover(run, i);
+    RouteItem& item = routes[i];
+    Tidy(item.target);
+    if (item.via == kNoItem && !IsLinkItem(run, i)) AttachToBestCover(run, i);
   }
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    const RouteItem& item = routes[i];
-    if (item.via == kNoItem) continue;
-    if (!run.ownAddresses.IsOwnAddress(routes[item.via].target)) continue;
+  // The items of our own addresses, marked from the addresses once the
+  // targets are tidy, rather than each relay compared with all of them.
+  std::vector<bool> own(items.count(), false);
+  for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
+    items.VisitTarget(run.ownAddresses[k], [&own](std::uint16_t i) { own[i] = true; });
+  }
+  for (std::uint16_t i = 0; i < items.count(); ++i) {
+    const RouteItem& item = items[i];
+    if (item.via >= items.count() || !own[item.via]) continue;
     if (IsLinkItem(run, i)) continue;
     if (!run.links.Add(LinkRecord{run.defaultFlavorSetting, item.target})) {
       run.console.Write(kMsgTooManyLinks);
@@ -101,8 +115,8 @@ bool ResolveRouting(RunState& run) {
     }
     run.console.Print(kMsgRoutedViaUs, AddressText(run, item.target).c_str());
   }
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    if (routes[i].via != kNoItem) ShortenChain(run, i);
+  for (std::uint16_t i = 0; i < items.count(); ++i) {
+    if (items[i].via != kNoItem) ShortenChain(run, i);
   }
   return true;
 }

@@ -43,6 +43,11 @@ struct WalkLists {
   // levelLinks[levelStart[l] .. levelStart[l + 1]), in table order.
   std::uint16_t levelStart[5] = {};
   std::vector<std::uint16_t> levelLinks;
+  // For the writers that go through the route table: the items whose
+  // target has l wildcard fields are levelItems[itemStart[l] ..
+  // itemStart[l + 1]), in table order.
+  std::uint16_t itemStart[5] = {};
+  std::vector<std::uint16_t> levelItems;
   // For each link, its walk; links of one address share one, and walk 0
   // lists nothing. What the walk below the item of walk w lists at section
   // level l is listed[start[4 * w + l] .. start[4 * w + l + 1]), in the

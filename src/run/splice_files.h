@@ -64,7 +64,9 @@ class OutputStream {
   void Release();
 
  private:
-  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+  // A page first touched costs more than a few more write calls: the
+  // buffer stays small and is filled again.
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 14;
 
   void Drain();
   void CopyPastBuffer(std::string_view bytes);

@@ -50,15 +50,14 @@ void WriteCrashMail(RunState& run) {
       WriteRouteStatement(run, run.links[k].address, run.links[k].address, mainText);
     });
     const RouteTable& routes = run.routes;
-    for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    // Each section holds the targets of its own wildcard count only.
+    VisitSectionItems(run, [&](std::uint16_t i) {
       const RouteItem& item = routes[i];
-      // Each section holds the targets of its own wildcard count only.
-      if (WildcardCount(item.target) != run.sectionLevel) continue;
-      if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) continue;
+      if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) return;
       // A statement for our own address would send our points' mail away.
-      if (TargetIsOwn(run, i)) continue;
+      if (TargetIsOwn(run, i)) return;
       WriteRouteStatement(run, item.target, routes[item.via].target, mainText);
-    }
+    });
   }
 }
 

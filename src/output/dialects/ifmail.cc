@@ -1,11 +1,12 @@
 // ifmail: a sendmail mailer table. Every routed destination becomes a host
 // name f<node>.n<net>.z<zone> in the FidoNet domain, mapped to the mailer
 // "ifmail-<flavour letter>" and the host name of the link that carries it.
-#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "model/pattern_format.h"
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
@@ -40,13 +41,12 @@ std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
 
 void WriteIfmailSection(RunState& run) {
   const RouteTable& routes = run.routes;
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    // Each section holds the targets of its own wildcard count only.
-    if (WildcardCount(routes[i].target) != run.sectionLevel) continue;
+  // Each section holds the targets of its own wildcard count only.
+  VisitSectionItems(run, [&](std::uint16_t i) {
     std::uint16_t relay = IfmailRelay(run, i);
-    if (relay == kNoItem) continue;
+    if (relay == kNoItem) return;
     run.lineBuffer.assign(1, '.');
-    if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) continue;
+    if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
     run.lineBuffer += "\tifmail-";
     const NodeAddress& relayAddress = routes[relay].target;
     // One mailer per host: the first record of the relay's address names
@@ -61,7 +61,7 @@ void WriteIfmailSection(RunState& run) {
     // A node's own host name, then the domain of its points.
     if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
     WriteOutputLine(run, run.lineBuffer);
-  }
+  });
 }
 
 }  // namespace
@@ -69,21 +69,23 @@ void WriteIfmailSection(RunState& run) {
 bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
                     bool forced) {
   if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  // Put together here and appended once: "f65535.n65535.z65535" at most.
-  char text[24];
-  std::size_t length = 0;
-  for (auto [letter, value] : {std::pair{'f', address.node}, {'n', address.net},
-                               {'z', address.zone}}) {
+  // Put together here and appended once: "f65535.n65535.z65535.fidonet.org"
+  // at most.
+  char text[48];
+  char* out = text;
+  const std::pair<char, std::uint16_t> fields[] = {
+      {'f', address.node}, {'n', address.net}, {'z', address.zone}};
+  for (auto [letter, value] : fields) {
     if (value == kWildcard) continue;
-    if (length != 0) text[length++] = '.';
-    text[length++] = letter;
-    length = static_cast<std::size_t>(
-        std::to_chars(text + length, text + sizeof text, value).ptr - text);
+    if (out != text) *out++ = '.';
+    *out++ = letter;
+    out = PutDecimal(out, value);
   }
-  line.append(text, length);
   // The world is the domain itself.
-  const std::string_view suffix(kDomainSuffix);
-  line.append(length == 0 ? suffix.substr(1) : suffix);
+  const std::string_view suffix(kDomainSuffix + (out == text ? 1 : 0));
+  std::memcpy(out, suffix.data(), suffix.size());
+  out += suffix.size();
+  line.append(text, static_cast<std::size_t>(out - text));
   return true;
 }
 

@@ -30,21 +30,20 @@ void WriteXmailLinks(RunState& run) {
 void WriteXmailSection(RunState& run) {
   if (run.sectionLevel != 0) WriteXmailLinks(run);
   const RouteTable& routes = run.routes;
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+  // Each section holds the targets of its own wildcard count only.
+  VisitSectionItems(run, [&](std::uint16_t i) {
     const RouteItem& item = routes[i];
-    // Each section holds the targets of its own wildcard count only.
-    if (WildcardCount(item.target) != run.sectionLevel) continue;
-    if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) continue;
+    if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) return;
     // Mail for this node itself is never sent on, whatever rule covers it.
-    if (TargetIsOwn(run, i)) continue;
+    if (TargetIsOwn(run, i)) return;
     run.lineBuffer.clear();
     AppendPattern(run, item.target, run.lineBuffer, Form::kList);
-    if (run.lineBuffer.empty()) continue;
+    if (run.lineBuffer.empty()) return;
     run.lineBuffer += " VIA ";
     AppendPattern(run, routes[item.via].target, run.lineBuffer, Form::kHead);
     run.lineBuffer += " /NC";
     WriteEntryLine(run);
-  }
+  });
 }
 
 }  // namespace
