@@ -7,6 +7,7 @@
 #include "resolve/cover_search.h"
 #include "run/messages.h"
 #include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 
@@ -35,8 +36,13 @@ void AttachToBestCover(RunState& run, std::uint16_t i) {
   routes[i].via = best;
 }
 
+// Resolution's notices can come by the hundred: no system call for each.
+void PrintNotice(RunState& run, const char* message, const NodeAddress& target) {
+  run.console.WriteProgress(FillIn(message, AddressText(run, target)));
+}
+
 void PrintLoop(RunState& run, const NodeAddress& target) {
-  run.console.Print(kMsgRouteLoop, AddressText(run, target).c_str());
+  PrintNotice(run, kMsgRouteLoop, target);
 }
 
 // Step 3 for one routed item: skip relays until the item hangs directly
@@ -113,7 +119,7 @@ bool ResolveRouting(RunState& run) {
       run.console.Write(kMsgTooManyLinks);
       return false;
     }
-    run.console.Print(kMsgRoutedViaUs, AddressText(run, item.target).c_str());
+    PrintNotice(run, kMsgRoutedViaUs, item.target);
   }
   for (std::uint16_t i = 0; i < items.count(); ++i) {
     if (items[i].via != kNoItem) ShortenChain(run, i);

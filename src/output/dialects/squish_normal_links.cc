@@ -15,6 +15,7 @@
 #include "resolve/cover_search.h"
 #include "run/messages.h"
 #include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 
@@ -58,6 +59,8 @@ bool HandedOn(const RunState& run, const LinkRecord& link) {
   const int count = CoveringTargets(link.address, covers);
   bool handedOn = false;
   for (int c = 0; c < count && !handedOn; ++c) {
+    // The items of the link's own address are link items, never listed.
+    if (covers[c] == link.address) continue;
     run.routes.VisitTarget(covers[c], [&](std::uint16_t i) {
       if (handedOn) return;
       const std::uint16_t linkItem = ListingLinkItem(run, i);
@@ -78,7 +81,8 @@ void WarnOfHandedOnNormalLinks(RunState& run) {
     const LinkRecord& link = run.links[k];
     if (link.flags & kFlavoured) continue;
     if (HandedOn(run, link)) {
-      run.console.Print(kMsgNormalLinkHandedOn, AddressText(run, link.address).c_str());
+      // A node can have hundreds of them: no system call for each.
+      run.console.WriteProgress(FillIn(kMsgNormalLinkHandedOn, AddressText(run, link.address)));
     }
   }
 }
