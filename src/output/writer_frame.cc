@@ -205,44 +205,76 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
     }
     return;
   }
-  // Every link's walk in order, one after the other, then each walk's items
-  // grouped by level (a counting sort, so each level keeps the walk's
-  // order). A walk that lists nothing is walk 0.
+  // Walk w (from 1) is the walk below the item of the w-th link address;
+  // links of one address share it, and walk 0, that of the links whose item
+  // was tidied away, lists nothing.
   lists.linkWalk.assign(links.count(), 0);
-  std::vector<std::uint16_t> order;
-  std::vector<std::uint16_t> walkEnd;
-  std::vector<std::uint16_t> pending;
+  std::vector<std::uint16_t> walkItem(1, kNoItem);
   for (std::uint16_t k = 0; k < links.count(); ++k) {
     if (linkItem[k] == kEarlierLink) {
       std::uint16_t first = k;
       links.VisitAddress(links[k].address,
                          [&first](std::uint16_t j) { first = std::min(first, j); });
       lists.linkWalk[k] = lists.linkWalk[first];
+    } else if (linkItem[k] != kNoItem) {
+      lists.linkWalk[k] = static_cast<std::uint16_t>(walkItem.size());
+      walkItem.push_back(linkItem[k]);
+    }
+  }
+  const std::size_t walks = walkItem.size();
+  const std::size_t n = routes.count();
+  // The walk goes below an item it lists only when something is routed via
+  // an item that is routed itself and is no link: resolution leaves none.
+  // Without one, a walk lists what is routed via its link's item, in table
+  // order, and the table is gone through once for all walks.
+  bool deeper = false;
+  for (std::size_t i = 0; i < n && !deeper; ++i) {
+    const std::uint16_t parent = routes[i].via;
+    if (parent >= n || parent == i || lists.itemKind[i] != 0 || lists.itemKind[parent] != 0) {
       continue;
     }
-    // A link written as an untidy pattern has lost its item to tidying; its
-    // lines then list nothing from the walk.
-    if (linkItem[k] == kNoItem) continue;
-    const std::size_t begin = order.size();
-    AppendWalkOrder(run, linkItem[k], pending, order);
-    if (order.size() == begin) continue;
-    walkEnd.push_back(static_cast<std::uint16_t>(order.size()));
-    lists.linkWalk[k] = static_cast<std::uint16_t>(walkEnd.size());
+    const std::uint16_t above = routes[parent].via;
+    deeper = above < n && above != parent;
   }
-  const std::size_t walks = walkEnd.size() + 1;
+  std::vector<std::uint16_t> walkOf;
+  std::vector<std::uint16_t> order;
+  std::vector<std::uint16_t> walkEnd(walks, 0);
+  if (deeper) {
+    std::vector<std::uint16_t> pending;
+    for (std::size_t w = 1; w < walks; ++w) {
+      AppendWalkOrder(run, walkItem[w], pending, order);
+      walkEnd[w] = static_cast<std::uint16_t>(order.size());
+    }
+  } else {
+    walkOf.assign(n, 0);
+    for (std::size_t w = 1; w < walks; ++w) walkOf[walkItem[w]] = static_cast<std::uint16_t>(w);
+  }
+  // Calls `visit` with each walk and what it lists, each walk in its order.
+  auto visitListed = [&](auto visit) {
+    if (deeper) {
+      for (std::size_t w = 1, at = 0; w < walks; ++w) {
+        for (; at < walkEnd[w]; ++at) visit(w, order[at]);
+      }
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint16_t parent = routes[i].via;
+      if (parent >= n || parent == i || lists.itemKind[i] != 0 || walkOf[parent] == 0) continue;
+      visit(walkOf[parent], static_cast<std::uint16_t>(i));
+    }
+  };
+  // Each walk's items grouped by level: a counting sort, so each level
+  // keeps the walk's order.
   lists.start.assign(4 * walks + 1, 0);
-  for (std::size_t w = 1, at = 0; w < walks; ++w) {
-    for (; at < walkEnd[w - 1]; ++at) ++lists.start[4 * w + WildcardCount(routes[order[at]].target) + 1];
-  }
+  visitListed([&](std::size_t w, std::uint16_t i) {
+    ++lists.start[4 * w + WildcardCount(routes[i].target) + 1];
+  });
   for (std::size_t g = 1; g < lists.start.size(); ++g) lists.start[g] += lists.start[g - 1];
   std::vector<std::uint16_t> next(lists.start.begin(), lists.start.end() - 1);
-  lists.listed.resize(order.size());
-  for (std::size_t w = 1, at = 0; w < walks; ++w) {
-    for (; at < walkEnd[w - 1]; ++at) {
-      const std::uint16_t i = order[at];
-      lists.listed[next[4 * w + WildcardCount(routes[i].target)]++] = i;
-    }
-  }
+  lists.listed.resize(lists.start.back());
+  visitListed([&](std::size_t w, std::uint16_t i) {
+    lists.listed[next[4 * w + WildcardCount(routes[i].target)]++] = i;
+  });
 }
 
 void EndWalkLists(RunState& run) { run.walkLists = WalkLists{}; }
