@@ -137,6 +137,7 @@ void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
   patterns_ = patterns;
   slots_.assign(SlotsFor(patterns.size()), kFreeSlot);
   shapes_ = 0;
+  netKept_ = false;
   const std::size_t mask = SlotCount() - 1;
   for (std::size_t k = 0; k < patterns.size(); ++k) {
     if (k > 0 && patterns[k].target == patterns[k - 1].target) continue;
@@ -153,6 +154,13 @@ const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) cons
   // one in the index is the first in sorted order. A covering target keeps
   // the address's wildcards; the one with no more is the address itself.
   const unsigned wild = static_cast<unsigned>(Shape(address));
+  // Net patterns, zone patterns and the world: the shapes 1, 3 and 7.
+  constexpr unsigned kTidyShapes = (1u << 1) | (1u << 3) | (1u << 7);
+  const bool byNet = wild == 0 && (shapes_ & ~kTidyShapes) == 0;
+  if (byNet && netKept_ && keptNet_.zone == address.zone && keptNet_.net == address.net) {
+    assert(keptCover_ == ScanForFirstSortedCover(patterns_, address));
+    return keptCover_;
+  }
   const std::size_t mask = SlotCount() - 1;
   const RouteItem* first = nullptr;
   for (unsigned todo = shapes_ & ~(1u << wild); todo != 0 && first == nullptr;
@@ -171,6 +179,11 @@ const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) cons
     }
   }
   assert(first == ScanForFirstSortedCover(patterns_, address));
+  if (byNet) {
+    netKept_ = true;
+    keptNet_ = address;
+    keptCover_ = first;
+  }
   return first;
 }
 
