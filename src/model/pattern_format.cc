@@ -1,34 +1,17 @@
 #include "model/pattern_format.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace weave {
 
 namespace {
 
-// The text of one address is put together here and appended to the line in
-// one step: at most 20 characters (" 65535:65535/65535.*").
-class PatternText {
- public:
-  void Add(char c) { *end_++ = c; }
-  // Short words: a wildcard, the world, the points.
-  void Add(const char* text) {
-    while (*text != '\0') *end_++ = *text++;
-  }
-  void AddNumber(std::uint16_t value) { end_ = PutDecimal(end_, value); }
-  void AddField(std::uint16_t value, const char* wildcard) {
-    if (value == kWildcard) {
-      Add(wildcard);
-    } else {
-      AddNumber(value);
-    }
-  }
-  void AppendTo(std::string& line) const {
-    line.append(text_, static_cast<std::size_t>(end_ - text_));
-  }
-
- private:
-  char text_[32];
-  char* end_ = text_;
-};
+// A short word (a wildcard, the world, the points suffix) at `out`.
+char* PutWord(char* out, std::string_view word) {
+  std::memcpy(out, word.data(), word.size());
+  return out + word.size();
+}
 
 }  // namespace
 
@@ -71,27 +54,31 @@ std::uint16_t AppendPattern(const FormatSettings& settings, PatternPlace place,
   if (form == Form::kList && WildcardCount(address) != place.sectionLevel) {
     return static_cast<std::uint16_t>(line.size());
   }
-  const char* wildcard = settings.starWildcards ? "*" : "All";
-  PatternText text;
-  text.Add(' ');
+  const std::string_view wildcard = settings.starWildcards ? "*" : "All";
+  // Put together here and appended to the line in one step: at most 20
+  // characters (" 65535:65535/65535.*"). A local pointer, which the
+  // characters written cannot change, stays in a register.
+  char text[24];
+  char* out = text;
+  *out++ = ' ';
   if (address.zone == kWildcard && address.net == kWildcard) {
-    text.Add(settings.starWildcards ? "*:*/*" : "World");
+    out = PutWord(out, settings.starWildcards ? "*:*/*" : "World");
   } else {
     const NodeAddress& current = place.currentAddress;
     bool full = form == Form::kHead || settings.fullAddresses;
     if (full || address.zone != current.zone) {
-      text.AddNumber(address.zone);
-      text.Add(':');
+      out = PutDecimal(out, address.zone);
+      *out++ = ':';
     }
     if (full || address.net != current.net || address.node == kWildcard) {
-      text.AddField(address.net, wildcard);
-      if (!settings.slashBeforeNode) text.Add('/');
+      out = address.net == kWildcard ? PutWord(out, wildcard) : PutDecimal(out, address.net);
+      if (!settings.slashBeforeNode) *out++ = '/';
     }
-    if (settings.slashBeforeNode) text.Add('/');
-    text.AddField(address.node, wildcard);
+    if (settings.slashBeforeNode) *out++ = '/';
+    out = address.node == kWildcard ? PutWord(out, wildcard) : PutDecimal(out, address.node);
   }
-  if (settings.pointWildcard && form == Form::kList) text.Add(".*");
-  text.AppendTo(line);
+  if (settings.pointWildcard && form == Form::kList) out = PutWord(out, ".*");
+  line.append(text, static_cast<std::size_t>(out - text));
   place.currentAddress = settings.relativeToMain ? place.mainAddress : address;
   return static_cast<std::uint16_t>(line.size());
 }

@@ -23,6 +23,8 @@ void WriteHptRouteLines(RunState& run, std::uint16_t k) {
   // hpt knows no pattern links: a statement naming one as its via would
   // stop hpt altogether. What is routed via it is left to wider statements.
   if (IsPattern(link.address)) return;
+  // A line that would list nothing is not written anyway.
+  if (!LinkLineListsAnything(run, k, true)) return;
   // Nor a link at our own address: mail for us and our points stays here.
   if (run.ownAddresses.IsOwnAddress(link.address)) return;
   WriteKeywordLinkLine(run, k, "route ", kHptFlavours, "", true);
