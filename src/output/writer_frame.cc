@@ -161,12 +161,13 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   const RouteTable& routes = run.routes;
   const LinkTable& links = run.links;
   lists = WalkLists{};
+  const std::uint16_t n = routes.count();
   // Marked from the few links and own addresses, not looked up per item.
   // The first item met is the item of the link (the lowest of its target);
   // one marked already is that of an earlier link of the same address.
   constexpr std::uint16_t kEarlierLink = 0xFFFE;
   std::vector<std::uint16_t> linkItem(links.count(), kNoItem);
-  lists.itemKind.assign(routes.count(), 0);
+  lists.itemKind.assign(n, 0);
   for (std::uint16_t k = 0; k < links.count(); ++k) {
     routes.VisitTarget(links[k].address, [&](std::uint16_t i) {
       if (linkItem[k] == kNoItem) {
@@ -193,14 +194,14 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   }
   lists.ready = true;
   if (!linkWalks) {
-    for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    for (std::uint16_t i = 0; i < n; ++i) {
       ++lists.itemStart[WildcardCount(routes[i].target) + 1];
     }
     for (int l = 1; l <= 4; ++l) lists.itemStart[l] += lists.itemStart[l - 1];
-    lists.levelItems.resize(routes.count());
+    lists.levelItems.resize(n);
     std::uint16_t itemNext[4] = {lists.itemStart[0], lists.itemStart[1], lists.itemStart[2],
                                  lists.itemStart[3]};
-    for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    for (std::uint16_t i = 0; i < n; ++i) {
       lists.levelItems[itemNext[WildcardCount(routes[i].target)]++] = i;
     }
     return;
@@ -222,7 +223,6 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
     }
   }
   const std::size_t walks = walkItem.size();
-  const std::size_t n = routes.count();
   // The walk goes below an item it lists only when something is routed via
   // an item that is routed itself and is no link: resolution leaves none.
   // Without one, a walk lists what is routed via its link's item, in table
@@ -293,7 +293,7 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   };
   if (parent == kNoItem) {
     // The roots in table order, found without grouping the whole table.
-    for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    for (std::uint16_t i = 0, n = routes.count(); i < n; ++i) {
       if (routes[i].via == kNoItem) walk(i);
     }
     return;

@@ -37,7 +37,8 @@ void MinimiseTree(RunState& run) {
   }
   // Reads go through the const accessor; the other one counts a change.
   const RouteTable& items = routes;
-  for (std::uint16_t i = 0; i < items.count(); ++i) {
+  const std::uint16_t n = items.count();
+  for (std::uint16_t i = 0; i < n; ++i) {
     if (IsPattern(items[i].target)) patterns.push_back(items[i]);
   }
   std::stable_sort(patterns.begin(), patterns.end(),
@@ -45,7 +46,7 @@ void MinimiseTree(RunState& run) {
                      return ComparePatterns(a, b) < 0;
                    });
   covers.Build(patterns);
-  for (std::uint16_t i = 0; i < items.count(); ++i) {
+  for (std::uint16_t i = 0; i < n; ++i) {
     const RouteItem& item = items[i];
     if (item.via == kNoItem) continue;
     const RouteItem* cover = covers.FirstCover(item.target);

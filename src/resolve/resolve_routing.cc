@@ -100,20 +100,22 @@ std::uint16_t MatchScore(const NodeAddress& address, const NodeAddress& pattern)
 bool ResolveRouting(RunState& run) {
   RouteTable& routes = run.routes;
   const RouteTable& items = routes;
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+  // Resolution adds links, never items.
+  const std::uint16_t n = routes.count();
+  for (std::uint16_t i = 0; i < n; ++i) {
     RouteItem& item = routes[i];
     Tidy(item.target);
     if (item.via == kNoItem && !IsLinkItem(run, i)) AttachToBestCover(run, i);
   }
   // The items of our own addresses, marked from the addresses once the
   // targets are tidy, rather than each relay compared with all of them.
-  std::vector<bool> own(items.count(), false);
+  std::vector<bool> own(n, false);
   for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
     items.VisitTarget(run.ownAddresses[k], [&own](std::uint16_t i) { own[i] = true; });
   }
-  for (std::uint16_t i = 0; i < items.count(); ++i) {
+  for (std::uint16_t i = 0; i < n; ++i) {
     const RouteItem& item = items[i];
-    if (item.via >= items.count() || !own[item.via]) continue;
+    if (item.via >= n || !own[item.via]) continue;
     if (IsLinkItem(run, i)) continue;
     if (!run.links.Add(LinkRecord{run.defaultFlavorSetting, item.target})) {
       run.console.Write(kMsgTooManyLinks);
@@ -121,7 +123,7 @@ bool ResolveRouting(RunState& run) {
     }
     PrintNotice(run, kMsgRoutedViaUs, item.target);
   }
-  for (std::uint16_t i = 0; i < items.count(); ++i) {
+  for (std::uint16_t i = 0; i < n; ++i) {
     if (items[i].via != kNoItem) ShortenChain(run, i);
   }
   return true;

@@ -30,10 +30,11 @@ namespace {
 std::uint16_t ListingLinkItem(const RunState& run, std::uint16_t i) {
   const RouteTable& routes = run.routes;
   // A chain longer than the table has run into a loop that no walk enters.
-  for (std::uint16_t k = i, steps = 0; steps < routes.count(); ++steps) {
+  const std::uint16_t n = routes.count();
+  for (std::uint16_t k = i, steps = 0; steps < n; ++steps) {
     if (TargetIsLink(run, k) || TargetIsOwn(run, k)) return kNoItem;
     const std::uint16_t via = routes[k].via;
-    if (via >= routes.count() || via == k) return kNoItem;
+    if (via >= n || via == k) return kNoItem;
     if (TargetIsLink(run, via)) {
       return FindRouteItem(run, routes[via].target) == via ? via : kNoItem;
     }
