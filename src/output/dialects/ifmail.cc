@@ -82,7 +82,8 @@ bool AppendHostName(const RunState& run, const NodeAddress& address, std::string
     out = PutDecimal(out, value);
   }
   // The world is the domain itself.
-  const std::string_view suffix(kDomainSuffix + (out == text ? 1 : 0));
+  constexpr std::string_view kSuffix(kDomainSuffix);
+  const std::string_view suffix = out == text ? kSuffix.substr(1) : kSuffix;
   std::memcpy(out, suffix.data(), suffix.size());
   out += suffix.size();
   line.append(text, static_cast<std::size_t>(out - text));
