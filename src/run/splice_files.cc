@@ -9,8 +9,6 @@ OutputStream::~OutputStream() {
 
 void OutputStream::Open(std::unique_ptr<OutputFile> file) {
   file_ = std::move(file);
-  // Not filled in advance: a page of it is touched only when text reaches it.
-  if (!buffer_) buffer_.reset(new char[kBufferSize]);
   used_ = 0;
   lineEnd_ = TextLineEnd();
   plainLineEnds_ = lineEnd_ == "\n";

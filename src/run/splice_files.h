@@ -73,7 +73,9 @@ class OutputStream {
 
   std::unique_ptr<OutputFile> file_;
   // Filled up to `used_`; once a write has failed, nothing more is written.
-  std::unique_ptr<char[]> buffer_;
+  // Not filled in advance: a page of it is touched only when text reaches
+  // it.
+  std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   std::size_t used_ = 0;
   std::string_view lineEnd_ = "\n";
   bool plainLineEnds_ = true;
