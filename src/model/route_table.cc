@@ -27,8 +27,6 @@ std::size_t RouteTable::HomeSlot(NodeAddress key) {
 void RouteTable::Reserve() {
   items_.reserve(kCapacity);
   slots_.assign(kSlotCount, kNoItem);
-  viaStart_.reserve(kCapacity + 4);
-  viaItems_.reserve(kCapacity);
 }
 
 std::uint16_t RouteTable::Append(const RouteItem& item) {
