@@ -1,68 +1,84 @@
 #include "model/pattern_format.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace weave {
 
 namespace {
 
-// The text of one address is put together here and appended to the line in
-// one step: at most 20 characters (" 65535:65535/65535.*").
-class PatternText {
- public:
-  void Add(char c) { text_[length_++] = c; }
-  void Add(const char* text) {
-    while (*text != '\0') text_[length_++] = *text++;
-  }
-  void AddNumber(std::uint16_t value) {
-    char digits[5];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value = static_cast<std::uint16_t>(value / 10);
-    } while (value != 0);
-    while (count > 0) text_[length_++] = digits[--count];
-  }
-  void AddField(std::uint16_t value, const char* wildcard) {
-    if (value == kWildcard) {
-      Add(wildcard);
-    } else {
-      AddNumber(value);
-    }
-  }
-  void AppendTo(std::string& line) const { line.append(text_, length_); }
-
- private:
-  char text_[32];
-  std::size_t length_ = 0;
-};
+// A short word (a wildcard, the world, the points suffix) at `out`.
+char* PutWord(char* out, std::string_view word) {
+  std::memcpy(out, word.data(), word.size());
+  return out + word.size();
+}
 
 }  // namespace
+
+char* PutDecimal(char* out, std::uint16_t value) {
+  // "00" to "99": two digits at a time, each number written straight into
+  // its places without a division per digit (thousands of them a run).
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto pair = [&out](unsigned v) {
+    out[0] = kPairs[2 * v];
+    out[1] = kPairs[2 * v + 1];
+    out += 2;
+  };
+  unsigned v = value;
+  if (v >= 10000) {
+    *out++ = static_cast<char>('0' + v / 10000);
+    v %= 10000;
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 1000) {
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 100) {
+    *out++ = static_cast<char>('0' + v / 100);
+    pair(v % 100);
+  } else if (v >= 10) {
+    pair(v);
+  } else {
+    *out++ = static_cast<char>('0' + v);
+  }
+  return out;
+}
 
 std::uint16_t AppendPattern(const FormatSettings& settings, PatternPlace place,
                             const NodeAddress& address, std::string& line, Form form) {
   if (form == Form::kList && WildcardCount(address) != place.sectionLevel) {
     return static_cast<std::uint16_t>(line.size());
   }
-  const char* wildcard = settings.starWildcards ? "*" : "All";
-  PatternText text;
-  text.Add(' ');
+  const std::string_view wildcard = settings.starWildcards ? "*" : "All";
+  // Put together here and appended to the line in one step: at most 20
+  // characters (" 65535:65535/65535.*"). A local pointer, which the
+  // characters written cannot change, stays in a register.
+  char text[24];
+  char* out = text;
+  *out++ = ' ';
   if (address.zone == kWildcard && address.net == kWildcard) {
-    text.Add(settings.starWildcards ? "*:*/*" : "World");
+    out = PutWord(out, settings.starWildcards ? "*:*/*" : "World");
   } else {
     const NodeAddress& current = place.currentAddress;
     bool full = form == Form::kHead || settings.fullAddresses;
     if (full || address.zone != current.zone) {
-      text.AddNumber(address.zone);
-      text.Add(':');
+      out = PutDecimal(out, address.zone);
+      *out++ = ':';
     }
     if (full || address.net != current.net || address.node == kWildcard) {
-      text.AddField(address.net, wildcard);
-      if (!settings.slashBeforeNode) text.Add('/');
+      out = address.net == kWildcard ? PutWord(out, wildcard) : PutDecimal(out, address.net);
+      if (!settings.slashBeforeNode) *out++ = '/';
     }
-    if (settings.slashBeforeNode) text.Add('/');
-    text.AddField(address.node, wildcard);
+    if (settings.slashBeforeNode) *out++ = '/';
+    out = address.node == kWildcard ? PutWord(out, wildcard) : PutDecimal(out, address.node);
   }
-  if (settings.pointWildcard && form == Form::kList) text.Add(".*");
-  text.AppendTo(line);
+  if (settings.pointWildcard && form == Form::kList) out = PutWord(out, ".*");
+  line.append(text, static_cast<std::size_t>(out - text));
   place.currentAddress = settings.relativeToMain ? place.mainAddress : address;
   return static_cast<std::uint16_t>(line.size());
 }

@@ -41,6 +41,10 @@ struct PatternPlace {
   const NodeAddress& mainAddress;
 };
 
+// Writes `value` in decimal, without sign or leading zeros, at `out` (room
+// for five characters) and returns the end of the digits.
+char* PutDecimal(char* out, std::uint16_t value);
+
 // Appends " " and the text of `address` to `line` and returns the length of
 // `line`. A list-form entry of another wildcard count appends nothing and
 // leaves CurrentAddress alone; a written entry moves CurrentAddress (to the

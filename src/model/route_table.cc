@@ -12,15 +12,9 @@ constexpr std::size_t kSlotBits = 14;
 constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
 static_assert(kSlotCount >= 3 * RouteTable::kCapacity);
 
-// Group p < n holds the items routed via item p, group n the roots, group
-// n + 1 the items marked Covered, group n + 2 any other value.
-std::size_t ViaGroup(std::uint16_t via, std::size_t n) {
-  if (via < n) return via;
-  if (via == kNoItem) return n;
-  return via == kCovered ? n + 1 : n + 2;
-}
+}  // namespace
 
-std::size_t HomeSlot(NodeAddress key) {
+std::size_t RouteTable::HomeSlot(NodeAddress key) {
   // A wildcard zone makes the whole target the world, a wildcard net the
   // whole zone: the key is the target as tidying leaves it.
   if (key.zone == kWildcard) key.net = kWildcard;
@@ -30,13 +24,9 @@ std::size_t HomeSlot(NodeAddress key) {
   return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
 }
 
-}  // namespace
-
 void RouteTable::Reserve() {
   items_.reserve(kCapacity);
   slots_.assign(kSlotCount, kNoItem);
-  viaStart_.reserve(kCapacity + 4);
-  viaItems_.reserve(kCapacity);
 }
 
 std::uint16_t RouteTable::Append(const RouteItem& item) {
@@ -82,27 +72,23 @@ std::uint16_t RouteTable::FindRouted(const NodeAddress& address) const {
 
 void RouteTable::BuildRoutedVia() const {
   const std::size_t n = items_.size();
+  // A counting sort, so each group keeps table order: the groups' ends
+  // first, then the items placed from the last one back.
   viaStart_.assign(n + 4, 0);
   for (const RouteItem& item : items_) ++viaStart_[ViaGroup(item.via, n) + 1];
   for (std::size_t g = 1; g < viaStart_.size(); ++g) viaStart_[g] += viaStart_[g - 1];
   viaItems_.resize(n);
-  // A counting sort, so each group keeps table order. The start of each
-  // group runs ahead while it fills and is moved back after.
-  for (std::size_t i = 0; i < n; ++i) {
-    viaItems_[viaStart_[ViaGroup(items_[i].via, n)]++] = static_cast<std::uint16_t>(i);
+  // Each group's start moves back from its end to where it begins.
+  for (std::size_t g = 0; g + 1 < viaStart_.size(); ++g) viaStart_[g] = viaStart_[g + 1];
+  for (std::size_t i = n; i-- > 0;) {
+    viaItems_[--viaStart_[ViaGroup(items_[i].via, n)]] = static_cast<std::uint16_t>(i);
   }
-  for (std::size_t g = viaStart_.size() - 1; g > 0; --g) viaStart_[g] = viaStart_[g - 1];
-  viaStart_[0] = 0;
   viaVersion_ = version_;
   viaBuilt_ = true;
 }
 
-std::span<const std::uint16_t> RouteTable::RoutedVia(std::uint16_t parent) const {
-  if (!viaBuilt_ || viaVersion_ != version_) BuildRoutedVia();
-  std::size_t g = ViaGroup(parent, items_.size());
-  std::span<const std::uint16_t> group(viaItems_.data() + viaStart_[g],
-                                       viaStart_[g + 1] - viaStart_[g]);
-#ifndef NDEBUG
+void RouteTable::CheckRoutedVia(std::uint16_t parent,
+                                std::span<const std::uint16_t> group) const {
   // Debug builds, and so the tests, hold the lists to the scan they replace.
   std::size_t k = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -111,8 +97,9 @@ std::span<const std::uint16_t> RouteTable::RoutedVia(std::uint16_t parent) const
     ++k;
   }
   assert(k == group.size());
-#endif
-  return group;
+  (void)parent;
+  (void)group;
+  (void)k;
 }
 
 std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address) {

@@ -4,6 +4,7 @@
 #ifndef WEAVE_MODEL_ROUTE_TABLE_H_
 #define WEAVE_MODEL_ROUTE_TABLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -56,11 +57,40 @@ class RouteTable {
   // kNoItem, or kNoItem.
   std::uint16_t FindRouted(const NodeAddress& address) const;
 
+  // Calls `visit` with the index of every item whose target equals
+  // `address`, in table order.
+  template <typename Visit>
+  void VisitTarget(const NodeAddress& address, Visit visit) const {
+    if (slots_.empty()) return;
+    for (std::size_t slot = HomeSlot(address); slots_[slot] != kNoItem;
+         slot = (slot + 1) % slots_.size()) {
+      if (items_[slots_[slot]].target == address) visit(slots_[slot]);
+    }
+  }
+
   // The items whose `via` is `parent` (kNoItem: the roots), in table order.
   // Valid until the table is next changed or asked again.
-  std::span<const std::uint16_t> RoutedVia(std::uint16_t parent) const;
+  std::span<const std::uint16_t> RoutedVia(std::uint16_t parent) const {
+    if (!viaBuilt_ || viaVersion_ != version_) BuildRoutedVia();
+    const std::size_t g = ViaGroup(parent, items_.size());
+    std::span<const std::uint16_t> group(viaItems_.data() + viaStart_[g],
+                                         viaStart_[g + 1] - viaStart_[g]);
+#ifndef NDEBUG
+    CheckRoutedVia(parent, group);
+#endif
+    return group;
+  }
 
  private:
+  static std::size_t HomeSlot(NodeAddress key);
+  // Group p < n holds the items routed via item p, group n the roots, group
+  // n + 1 the items marked Covered, group n + 2 any other value.
+  static std::size_t ViaGroup(std::uint16_t via, std::size_t n) {
+    if (via < n) return via;
+    if (via == kNoItem) return n;
+    return via == kCovered ? n + 1 : n + 2;
+  }
+  void CheckRoutedVia(std::uint16_t parent, std::span<const std::uint16_t> group) const;
   std::uint16_t FindFrom(const NodeAddress& address, bool routedOnly) const;
   void BuildRoutedVia() const;
 

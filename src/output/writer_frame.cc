@@ -1,5 +1,8 @@
 #include "output/writer_frame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/route_table.h"
 #include "run/run_state.h"
 #include "run/text.h"
@@ -55,105 +58,261 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
   run.currentAddress = run.ownAddresses.Main();
   run.lineBuffer = label;
   run.linePrefix = label;
-  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
-    const LinkRecord& link = run.links[i];
-    if ((link.flags & mask) != value) continue;
+  auto list = [&run, mask, value](std::uint16_t k) {
+    const LinkRecord& link = run.links[k];
+    if ((link.flags & mask) != value) return;
     if (AppendPattern(run, link.address, run.lineBuffer, Form::kList) >= kWrapColumn) {
       WriteOutputLine(run, run.lineBuffer);
       run.lineBuffer = run.linePrefix;
       run.currentAddress = run.ownAddresses.Main();
     }
+  };
+  // A link of another wildcard count appends nothing, and a line that stays
+  // short of the wrap column is not written out.
+  if (run.lineBuffer.size() < kWrapColumn) {
+    VisitSectionLinks(run, list);
+  } else {
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) list(k);
   }
   if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
 }
 
+bool TargetIsLink(const RunState& run, std::uint16_t item) {
+  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kLinkTarget) != 0;
+  return IsLinkItem(run, item);
+}
+
+bool TargetIsOwn(const RunState& run, std::uint16_t item) {
+  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kOwnTarget) != 0;
+  return run.ownAddresses.IsOwnAddress(run.routes[item].target);
+}
+
 namespace {
 
-// The walk lists the items routed via `parent` but links, own addresses and
-// `parent` itself, each followed by what lies below it.
-bool Listed(const RunState& run, std::uint16_t parent, std::uint16_t i) {
-  return i != parent && !IsLinkItem(run, i) &&
-         !run.ownAddresses.IsOwnAddress(run.routes[i].target);
+// The walk passes over links, own addresses and `parent` itself, and
+// everything below them.
+bool Passed(const RunState& run, std::uint16_t parent, std::uint16_t i) {
+  if (i == parent) return true;
+  if (run.walkLists.ready) return run.walkLists.itemKind[i] != 0;
+  return IsLinkItem(run, i) || run.ownAddresses.IsOwnAddress(run.routes[i].target);
+}
+
+// Appends to `order` what the walk below `item` lists, in the walk's order:
+// each listed item, then what is listed below it.
+void AppendWalkOrder(const RunState& run, std::uint16_t item,
+                     std::vector<std::uint16_t>& pending, std::vector<std::uint16_t>& order) {
+  const RouteTable& routes = run.routes;
+  pending.clear();
+  // Children go on the stack last first, so the first is taken first. Each
+  // item is routed via one item only and the walk never goes below a link,
+  // so no item is met twice.
+  auto push = [&](std::uint16_t parent) {
+    std::span<const std::uint16_t> children = routes.RoutedVia(parent);
+    for (std::size_t c = children.size(); c-- > 0;) {
+      if (!Passed(run, parent, children[c])) pending.push_back(children[c]);
+    }
+  };
+  push(item);
+  while (!pending.empty()) {
+    const std::uint16_t next = pending.back();
+    pending.pop_back();
+    order.push_back(next);
+    push(next);
+  }
+}
+
+// The items that the walk below link `link`'s item lists at the section
+// level, in walk order; empty above level 3.
+std::span<const std::uint16_t> ListedAt(const RunState& run, std::uint16_t link) {
+  const WalkLists& lists = run.walkLists;
+  if (run.sectionLevel > 3) return {};
+  const std::size_t at = 4 * std::size_t{lists.linkWalk[link]} + run.sectionLevel;
+  return {lists.listed.data() + lists.start[at],
+          static_cast<std::size_t>(lists.start[at + 1] - lists.start[at])};
+}
+
+// True when the link lines take what they list from WalkLists: worked out,
+// the walk descending, and the line short of the wrap column, so that an
+// entry of another level, which appends nothing, cannot wrap it either.
+bool ListsReady(const RunState& run) {
+  return run.walkLists.ready && run.walkLists.linkWalk.size() == run.links.count() &&
+         !run.format.unroutedListing && run.lineBuffer.size() < kWrapColumn;
+}
+
+// An entry brought the line to the wrap column: it is written out (ending
+// in PendingVia when set) and begun again from LinePrefix, the next entry
+// abbreviated against `parent` (the item the entry is routed via).
+void WrapLine(RunState& run, std::uint16_t parent) {
+  if (run.pendingVia.zone != 0) {
+    AppendPattern(run, run.pendingVia, run.lineBuffer, Form::kHead);
+    run.currentAddress = run.ownAddresses.Main();
+  }
+  WriteOutputLine(run, run.lineBuffer);
+  run.lineBuffer = run.linePrefix;
+  if (parent != kNoItem && run.pendingVia.zone == 0) {
+    run.currentAddress = run.routes[parent].target;
+  }
 }
 
 }  // namespace
 
-void PrepareWalkLevels(RunState& run) {
+void PrepareWalkLists(RunState& run, bool linkWalks) {
+  WalkLists& lists = run.walkLists;
   const RouteTable& routes = run.routes;
-  const std::size_t n = routes.count();
-  std::vector<std::uint8_t>& levels = run.walkLevels;
-  // Items out of reach of the roots keep every bit: never passed over.
-  levels.assign(n, 0xFF);
-  // Parents before children, from the roots down; then the other way up,
-  // so that each item gathers its children's levels after they are known.
+  const LinkTable& links = run.links;
+  lists = WalkLists{};
+  const std::uint16_t n = routes.count();
+  // Marked from the few links and own addresses, not looked up per item.
+  // The first item met is the item of the link (the lowest of its target);
+  // one marked already is that of an earlier link of the same address.
+  constexpr std::uint16_t kEarlierLink = 0xFFFE;
+  std::vector<std::uint16_t> linkItem(links.count(), kNoItem);
+  lists.itemKind.assign(n, 0);
+  for (std::uint16_t k = 0; k < links.count(); ++k) {
+    routes.VisitTarget(links[k].address, [&](std::uint16_t i) {
+      if (linkItem[k] == kNoItem) {
+        const bool earlier = (lists.itemKind[i] & WalkLists::kLinkTarget) != 0;
+        linkItem[k] = earlier ? kEarlierLink : i;
+      }
+      lists.itemKind[i] |= WalkLists::kLinkTarget;
+    });
+  }
+  for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
+    routes.VisitTarget(run.ownAddresses[k],
+                       [&](std::uint16_t i) { lists.itemKind[i] |= WalkLists::kOwnTarget; });
+  }
+  // The links grouped by wildcard count, each group in table order.
+  for (std::uint16_t k = 0; k < links.count(); ++k) {
+    ++lists.levelStart[WildcardCount(links[k].address) + 1];
+  }
+  for (int l = 1; l <= 4; ++l) lists.levelStart[l] += lists.levelStart[l - 1];
+  lists.levelLinks.resize(links.count());
+  std::uint16_t levelNext[4] = {lists.levelStart[0], lists.levelStart[1],
+                                lists.levelStart[2], lists.levelStart[3]};
+  for (std::uint16_t k = 0; k < links.count(); ++k) {
+    lists.levelLinks[levelNext[WildcardCount(links[k].address)]++] = k;
+  }
+  lists.ready = true;
+  if (!linkWalks) {
+    for (std::uint16_t i = 0; i < n; ++i) {
+      ++lists.itemStart[WildcardCount(routes[i].target) + 1];
+    }
+    for (int l = 1; l <= 4; ++l) lists.itemStart[l] += lists.itemStart[l - 1];
+    lists.levelItems.resize(n);
+    std::uint16_t itemNext[4] = {lists.itemStart[0], lists.itemStart[1], lists.itemStart[2],
+                                 lists.itemStart[3]};
+    for (std::uint16_t i = 0; i < n; ++i) {
+      lists.levelItems[itemNext[WildcardCount(routes[i].target)]++] = i;
+    }
+    return;
+  }
+  // Walk w (from 1) is the walk below the item of the w-th link address;
+  // links of one address share it, and walk 0, that of the links whose item
+  // was tidied away, lists nothing.
+  lists.linkWalk.assign(links.count(), 0);
+  std::vector<std::uint16_t> walkItem(1, kNoItem);
+  for (std::uint16_t k = 0; k < links.count(); ++k) {
+    if (linkItem[k] == kEarlierLink) {
+      std::uint16_t first = k;
+      links.VisitAddress(links[k].address,
+                         [&first](std::uint16_t j) { first = std::min(first, j); });
+      lists.linkWalk[k] = lists.linkWalk[first];
+    } else if (linkItem[k] != kNoItem) {
+      lists.linkWalk[k] = static_cast<std::uint16_t>(walkItem.size());
+      walkItem.push_back(linkItem[k]);
+    }
+  }
+  const std::size_t walks = walkItem.size();
+  // The walk goes below an item it lists only when something is routed via
+  // an item that is routed itself and is no link: resolution leaves none.
+  // Without one, a walk lists what is routed via its link's item, in table
+  // order, and the table is gone through once for all walks.
+  bool deeper = false;
+  for (std::size_t i = 0; i < n && !deeper; ++i) {
+    const std::uint16_t parent = routes[i].via;
+    if (parent >= n || parent == i || lists.itemKind[i] != 0 || lists.itemKind[parent] != 0) {
+      continue;
+    }
+    const std::uint16_t above = routes[parent].via;
+    deeper = above < n && above != parent;
+  }
+  std::vector<std::uint16_t> walkOf;
   std::vector<std::uint16_t> order;
-  order.reserve(n);
-  std::vector<bool> seen(n, false);
-  for (std::uint16_t root : routes.RoutedVia(kNoItem)) {
-    seen[root] = true;
-    order.push_back(root);
-  }
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    for (std::uint16_t child : routes.RoutedVia(order[k])) {
-      if (seen[child]) continue;
-      seen[child] = true;
-      order.push_back(child);
+  std::vector<std::uint16_t> walkEnd(walks, 0);
+  if (deeper) {
+    std::vector<std::uint16_t> pending;
+    for (std::size_t w = 1; w < walks; ++w) {
+      AppendWalkOrder(run, walkItem[w], pending, order);
+      walkEnd[w] = static_cast<std::uint16_t>(order.size());
     }
+  } else {
+    walkOf.assign(n, 0);
+    for (std::size_t w = 1; w < walks; ++w) walkOf[walkItem[w]] = static_cast<std::uint16_t>(w);
   }
-  for (std::size_t k = order.size(); k-- > 0;) {
-    const std::uint16_t parent = order[k];
-    std::uint8_t below = 0;
-    for (std::uint16_t i : routes.RoutedVia(parent)) {
-      if (!Listed(run, parent, i)) continue;
-      below |= static_cast<std::uint8_t>((1u << WildcardCount(routes[i].target)) | levels[i]);
+  // Calls `visit` with each walk and what it lists, each walk in its order.
+  auto visitListed = [&](auto visit) {
+    if (deeper) {
+      for (std::size_t w = 1, at = 0; w < walks; ++w) {
+        for (; at < walkEnd[w]; ++at) visit(w, order[at]);
+      }
+      return;
     }
-    levels[parent] = below;
-  }
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint16_t parent = routes[i].via;
+      if (parent >= n || parent == i || lists.itemKind[i] != 0 || walkOf[parent] == 0) continue;
+      visit(walkOf[parent], static_cast<std::uint16_t>(i));
+    }
+  };
+  // Each walk's items grouped by level: a counting sort, so each level
+  // keeps the walk's order.
+  lists.start.assign(4 * walks + 1, 0);
+  visitListed([&](std::size_t w, std::uint16_t i) {
+    ++lists.start[4 * w + WildcardCount(routes[i].target) + 1];
+  });
+  for (std::size_t g = 1; g < lists.start.size(); ++g) lists.start[g] += lists.start[g - 1];
+  std::vector<std::uint16_t> next(lists.start.begin(), lists.start.end() - 1);
+  lists.listed.resize(lists.start.back());
+  visitListed([&](std::size_t w, std::uint16_t i) {
+    lists.listed[next[4 * w + WildcardCount(routes[i].target)]++] = i;
+  });
 }
 
-void EndWalkLevels(RunState& run) { run.walkLevels.clear(); }
+void EndWalkLists(RunState& run) { run.walkLists = WalkLists{}; }
 
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   // Read only: the lists of RoutedVia stay built for the whole walk.
   const RouteTable& routes = run.routes;
-  // Below an item that has nothing at this level, the walk would append
-  // nothing and, the line being short of the wrap column, write nothing.
-  if (form == Form::kList && parent != kNoItem && !run.format.unroutedListing &&
-      parent < run.walkLevels.size() && run.sectionLevel < 8 &&
-      (run.walkLevels[parent] & (1u << run.sectionLevel)) == 0 &&
-      run.lineBuffer.size() < kWrapColumn) {
+  auto walk = [&](std::uint16_t i) {
+    const RouteItem& item = routes[i];
+    if (parent == kNoItem ? item.viaOnly == 0 : i == parent) return;
+    if (Passed(run, parent, i)) return;
+    if (AppendPattern(run, item.target, run.lineBuffer, form) >= kWrapColumn) {
+      WrapLine(run, parent);
+    }
+    if (!run.format.unroutedListing) WalkRoutedVia(run, i, form);
+  };
+  if (parent == kNoItem) {
+    // The roots in table order, found without grouping the whole table.
+    for (std::uint16_t i = 0, n = routes.count(); i < n; ++i) {
+      if (routes[i].via == kNoItem) walk(i);
+    }
     return;
   }
   // The items routed via `parent`, in table order. Nothing in the walk
   // changes the table, so the list stays as it is throughout.
-  for (const std::uint16_t i : routes.RoutedVia(parent)) {
-    const RouteItem& item = routes[i];
-    if (IsLinkItem(run, i) || run.ownAddresses.IsOwnAddress(item.target)) continue;
-    if (parent == kNoItem ? item.viaOnly == 0 : i == parent) continue;
-    if (AppendPattern(run, item.target, run.lineBuffer, form) >= kWrapColumn) {
-      if (run.pendingVia.zone != 0) {
-        AppendPattern(run, run.pendingVia, run.lineBuffer, Form::kHead);
-        run.currentAddress = run.ownAddresses.Main();
-      }
-      WriteOutputLine(run, run.lineBuffer);
-      run.lineBuffer = run.linePrefix;
-      if (parent != kNoItem && run.pendingVia.zone == 0) {
-        run.currentAddress = routes[parent].target;
-      }
-    }
-    if (!run.format.unroutedListing) WalkRoutedVia(run, i, form);
+  for (const std::uint16_t i : routes.RoutedVia(parent)) walk(i);
+}
+
+bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool listSelf) {
+  const NodeAddress& address = run.links[link].address;
+  if (listSelf && WildcardCount(address) == run.sectionLevel) return true;
+  if (run.walkLists.ready && run.walkLists.linkWalk.size() == run.links.count()) {
+    return !ListedAt(run, link).empty();
   }
+  return FindRouteItem(run, address) != kNoItem;
 }
 
-bool LinkLineListsAnything(const RunState& run, const LinkRecord& link, bool listSelf) {
-  if (listSelf && WildcardCount(link.address) == run.sectionLevel) return true;
-  const std::uint16_t item = FindRouteItem(run, link.address);
-  if (item == kNoItem) return false;
-  if (item >= run.walkLevels.size() || run.sectionLevel >= 8) return true;
-  return (run.walkLevels[item] & (1u << run.sectionLevel)) != 0;
-}
-
-void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
+void WriteLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
   if (FillLinkLine(run, link, listSelf)) WriteOutputLine(run, run.lineBuffer);
 }
 
@@ -181,30 +340,41 @@ void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
   run.linePrefix += gap;
 }
 
-void WriteKeywordLinkLine(RunState& run, const LinkRecord& link, const char* keyword,
+void WriteKeywordLinkLine(RunState& run, std::uint16_t link, const char* keyword,
                           FlavourWordTable& table, const char* gap, bool listSelf) {
   if (!LinkLineListsAnything(run, link, listSelf)) return;
-  BuildLinkPrefix(run, link, keyword, table, gap);
+  BuildLinkPrefix(run, run.links[link], keyword, table, gap);
   WriteLinkLine(run, link, listSelf);
 }
 
-bool FillLinkLine(RunState& run, const LinkRecord& link, bool listSelf) {
+bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
+  const NodeAddress& address = run.links[link].address;
   run.lineBuffer = run.linePrefix;
-  if (listSelf) AppendPattern(run, link.address, run.lineBuffer, Form::kList);
-  // A link written as an untidy pattern has lost its item to tidying; its
-  // lines then list nothing from the walk, never the unrouted roots.
-  std::uint16_t item = FindRouteItem(run, link.address);
-  if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
+  if (listSelf) AppendPattern(run, address, run.lineBuffer, Form::kList);
+  if (ListsReady(run)) {
+    // What the walk would write at this level, without the rest of it.
+    for (const std::uint16_t i : ListedAt(run, link)) {
+      if (AppendPattern(run, run.routes[i].target, run.lineBuffer, Form::kList) >=
+          kWrapColumn) {
+        WrapLine(run, run.routes[i].via);
+      }
+    }
+  } else {
+    // A link written as an untidy pattern has lost its item to tidying; its
+    // lines then list nothing from the walk, never the unrouted roots.
+    std::uint16_t item = FindRouteItem(run, address);
+    if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
+  }
   return run.lineBuffer != run.linePrefix;
 }
 
 void WriteSections(RunState& run, void (*block)(RunState& run),
-                   void (*linkLines)(RunState& run, const LinkRecord& link)) {
+                   void (*linkLines)(RunState& run, std::uint16_t link)) {
   for (std::uint16_t level = 0; level <= 3; ++level) {
     run.sectionLevel = level;
     WriteSectionHeading(run);
     if (run.sectionLevel != 0 && block != nullptr) block(run);
-    for (std::uint16_t i = 0; i < run.links.count(); ++i) linkLines(run, run.links[i]);
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) linkLines(run, k);
   }
 }
 

@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "model/link_table.h"
+#include "model/node_address.h"
 #include "model/pattern_format.h"
+#include "run/run_state.h"
 
 namespace weave {
-
-struct RunState;
 
 inline constexpr std::uint16_t kWrapColumn = 64;
 
@@ -58,23 +58,66 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
 // restarting the line from LinePrefix as it fills.
 void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form);
 
-// Works out WalkLevels from the tables as they stand; they must not change
-// until EndWalkLevels.
-void PrepareWalkLevels(RunState& run);
-void EndWalkLevels(RunState& run);
+// Works out WalkLists from the tables as they stand: what the walk below
+// each link lists with `linkWalks`, the items by wildcard count without.
+// The tables must not change until EndWalkLists.
+void PrepareWalkLists(RunState& run, bool linkWalks);
+void EndWalkLists(RunState& run);
 
-// False when the link line of `link` would list nothing at this section
+// Whether the target of route item `item` is a link's address (IsLinkItem),
+// and whether it is one of our own addresses.
+bool TargetIsLink(const RunState& run, std::uint16_t item);
+bool TargetIsOwn(const RunState& run, std::uint16_t item);
+
+// Calls `visit` with the index of every link whose address has the
+// SectionLevel's wildcard count, in table order: the links that a list-form
+// entry writes.
+template <typename Visit>
+void VisitSectionLinks(const RunState& run, Visit visit) {
+  const WalkLists& lists = run.walkLists;
+  if (lists.ready) {
+    if (run.sectionLevel > 3) return;
+    for (std::uint16_t k = lists.levelStart[run.sectionLevel];
+         k < lists.levelStart[run.sectionLevel + 1]; ++k) {
+      visit(lists.levelLinks[k]);
+    }
+    return;
+  }
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    if (WildcardCount(run.links[k].address) == run.sectionLevel) visit(k);
+  }
+}
+
+// Calls `visit` with the index of every route item whose target has the
+// SectionLevel's wildcard count, in table order.
+template <typename Visit>
+void VisitSectionItems(const RunState& run, Visit visit) {
+  const WalkLists& lists = run.walkLists;
+  if (lists.ready && lists.levelItems.size() == run.routes.count()) {
+    if (run.sectionLevel > 3) return;
+    for (std::uint16_t k = lists.itemStart[run.sectionLevel];
+         k < lists.itemStart[run.sectionLevel + 1]; ++k) {
+      visit(lists.levelItems[k]);
+    }
+    return;
+  }
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    if (WildcardCount(run.routes[i].target) == run.sectionLevel) visit(i);
+  }
+}
+
+// False when the line of link `link` would list nothing at this section
 // level: not the link itself (with `listSelf`), nothing from the walk. Then
 // the dialects whose link lines start from a prefix shorter than the wrap
 // column write nothing for it, and what building the line leaves behind
 // (LinePrefix, LineBuffer, CurrentAddress) is set anew before anything
 // reads it, so they pass it over without building it.
-bool LinkLineListsAnything(const RunState& run, const LinkRecord& link, bool listSelf);
+bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool listSelf);
 
 // The link line of most dialects: LinePrefix as the caller built it, then,
-// if `listSelf`, the link's own address in list form, then the walk below
-// the link's item; written only when something was added.
-void WriteLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
+// if `listSelf`, the address of link `link` in list form, then the walk
+// below the link's item; written only when something was added.
+void WriteLinkLine(RunState& run, std::uint16_t link, bool listSelf);
 
 // The unrouted block that follows every dialect's section.
 void WriteUnroutedList(RunState& run);
@@ -95,22 +138,22 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows);
 void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
                      FlavourWordTable& table, const char* gap);
 
-// The link line of the dialects whose prefix is BuildLinkPrefix's: passed
-// over when LinkLineListsAnything says it would list nothing, else built
-// and written by WriteLinkLine.
-void WriteKeywordLinkLine(RunState& run, const LinkRecord& link, const char* keyword,
+// The line of link `link` in the dialects whose prefix is BuildLinkPrefix's:
+// passed over when LinkLineListsAnything says it would list nothing, else
+// built and written by WriteLinkLine.
+void WriteKeywordLinkLine(RunState& run, std::uint16_t link, const char* keyword,
                           FlavourWordTable& table, const char* gap, bool listSelf);
 
 // Fills LineBuffer as WriteLinkLine does but leaves the last line unwritten,
 // for a dialect that ends it with more; true when anything follows
 // LinePrefix.
-bool FillLinkLine(RunState& run, const LinkRecord& link, bool listSelf);
+bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf);
 
 // The four sections, Nodes to Default: each one's heading, then, from Nets
 // on, `block` (when given; Nodes gets its block before the sections), then
 // `linkLines` for every link in table order.
 void WriteSections(RunState& run, void (*block)(RunState& run),
-                   void (*linkLines)(RunState& run, const LinkRecord& link));
+                   void (*linkLines)(RunState& run, std::uint16_t link));
 
 enum class SectionOrder {
   kNarrowestFirst,  // Nodes, Nets, Zones, Default; SectionLevel ends at 4

@@ -1,6 +1,7 @@
 #include "resolve/cover_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include "resolve/minimise_tree.h"
@@ -122,12 +123,25 @@ std::size_t Hash(const NodeAddress& a) {
 
 void SortedPatternIndex::Reserve(std::size_t count) { slots_.reserve(SlotsFor(count)); }
 
+namespace {
+
+// Which fields of `address` are wildcards: zone 4, net 2, node 1.
+int Shape(const NodeAddress& address) {
+  return (address.zone == kWildcard ? 4 : 0) | (address.net == kWildcard ? 2 : 0) |
+         (address.node == kWildcard ? 1 : 0);
+}
+
+}  // namespace
+
 void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
   patterns_ = patterns;
   slots_.assign(SlotsFor(patterns.size()), kFreeSlot);
+  shapes_ = 0;
+  netKept_ = false;
   const std::size_t mask = SlotCount() - 1;
   for (std::size_t k = 0; k < patterns.size(); ++k) {
     if (k > 0 && patterns[k].target == patterns[k - 1].target) continue;
+    shapes_ |= 1u << Shape(patterns[k].target);
     std::size_t slot = Hash(patterns[k].target) & mask;
     while (slots_[slot] != kFreeSlot) slot = (slot + 1) & mask;
     slots_[slot] = static_cast<std::uint16_t>(k);
@@ -136,19 +150,26 @@ void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
 
 const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) const {
   // A wildcard field is 0xFFFF, above every number, so the covering targets
-  // sort as their wildcard fields count up with the zone the highest bit:
-  // the first one in the index is the first in sorted order.
-  const int wild = (address.zone == kWildcard ? 4 : 0) |
-                   (address.net == kWildcard ? 2 : 0) |
-                   (address.node == kWildcard ? 1 : 0);
+  // sort as their shapes count up with the zone the highest bit: the first
+  // one in the index is the first in sorted order. A covering target keeps
+  // the address's wildcards; the one with no more is the address itself.
+  const unsigned wild = static_cast<unsigned>(Shape(address));
+  // Net patterns, zone patterns and the world: the shapes 1, 3 and 7.
+  constexpr unsigned kTidyShapes = (1u << 1) | (1u << 3) | (1u << 7);
+  const bool byNet = wild == 0 && (shapes_ & ~kTidyShapes) == 0;
+  if (byNet && netKept_ && keptNet_.zone == address.zone && keptNet_.net == address.net) {
+    assert(keptCover_ == ScanForFirstSortedCover(patterns_, address));
+    return keptCover_;
+  }
   const std::size_t mask = SlotCount() - 1;
   const RouteItem* first = nullptr;
-  for (int fields = 0; fields < 8 && first == nullptr && !slots_.empty(); ++fields) {
-    if ((fields & wild) != 0) continue;  // the same target as without that field
-    const NodeAddress target{(fields & 4) ? kWildcard : address.zone,
-                             (fields & 2) ? kWildcard : address.net,
-                             (fields & 1) ? kWildcard : address.node};
-    if (target == address) continue;
+  for (unsigned todo = shapes_ & ~(1u << wild); todo != 0 && first == nullptr;
+       todo &= todo - 1) {
+    const unsigned shape = static_cast<unsigned>(std::countr_zero(todo));
+    if ((shape & wild) != wild) continue;
+    const NodeAddress target{(shape & 4) ? kWildcard : address.zone,
+                             (shape & 2) ? kWildcard : address.net,
+                             (shape & 1) ? kWildcard : address.node};
     for (std::size_t slot = Hash(target) & mask; slots_[slot] != kFreeSlot;
          slot = (slot + 1) & mask) {
       const RouteItem& entry = patterns_[slots_[slot]];
@@ -158,6 +179,11 @@ const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) cons
     }
   }
   assert(first == ScanForFirstSortedCover(patterns_, address));
+  if (byNet) {
+    netKept_ = true;
+    keptNet_ = address;
+    keptCover_ = first;
+  }
   return first;
 }
 

@@ -48,6 +48,15 @@ class SortedPatternIndex {
   std::span<const RouteItem> patterns_;
   // Positions in patterns_ of the first entry of each target; 0xFFFF free.
   std::vector<std::uint16_t> slots_;
+  // Bit f set when some target has wildcards where f has its bits (zone 4,
+  // net 2, node 1): targets of other shapes need not be looked up.
+  unsigned shapes_ = 0;
+  // When every target is tidy, the first cover of a node address depends on
+  // its zone and net alone, and the items of one net mostly come one after
+  // another: the last such answer is kept.
+  mutable bool netKept_ = false;
+  mutable NodeAddress keptNet_;
+  mutable const RouteItem* keptCover_ = nullptr;
 };
 
 }  // namespace weave

@@ -35,23 +35,26 @@ void MinimiseTree(RunState& run) {
     run.console.Write(kMsgCannotMinimize);
     return;
   }
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    if (IsPattern(routes[i].target)) patterns.push_back(routes[i]);
+  // Reads go through the const accessor; the other one counts a change.
+  const RouteTable& items = routes;
+  const std::uint16_t n = items.count();
+  for (std::uint16_t i = 0; i < n; ++i) {
+    if (IsPattern(items[i].target)) patterns.push_back(items[i]);
   }
   std::stable_sort(patterns.begin(), patterns.end(),
                    [](const RouteItem& a, const RouteItem& b) {
                      return ComparePatterns(a, b) < 0;
                    });
   covers.Build(patterns);
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    RouteItem& item = routes[i];
+  for (std::uint16_t i = 0; i < n; ++i) {
+    const RouteItem& item = items[i];
     if (item.via == kNoItem) continue;
     const RouteItem* cover = covers.FirstCover(item.target);
     // A pattern that is a link's address is sent to that link, not the way
     // its own item is routed, so it covers nothing.
     if (cover && cover->via == item.via && !IsLinkItem(run, i) &&
         !IsLink(run, cover->target)) {
-      item.via = kCovered;
+      routes[i].via = kCovered;
     }
   }
 }

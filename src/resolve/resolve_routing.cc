@@ -1,10 +1,13 @@
 #include "resolve/resolve_routing.h"
 
+#include <vector>
+
 #include "model/pattern_format.h"
 #include "model/route_table.h"
 #include "resolve/cover_search.h"
 #include "run/messages.h"
 #include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 
@@ -33,8 +36,13 @@ void AttachToBestCover(RunState& run, std::uint16_t i) {
   routes[i].via = best;
 }
 
+// Resolution's notices can come by the hundred: no system call for each.
+void PrintNotice(RunState& run, const char* message, const NodeAddress& target) {
+  run.console.WriteProgress(FillIn(message, AddressText(run, target)));
+}
+
 void PrintLoop(RunState& run, const NodeAddress& target) {
-  run.console.Print(kMsgRouteLoop, AddressText(run, target).c_str());
+  PrintNotice(run, kMsgRouteLoop, target);
 }
 
 // Step 3 for one routed item: skip relays until the item hangs directly
@@ -42,19 +50,24 @@ void PrintLoop(RunState& run, const NodeAddress& target) {
 // item, or never ends, makes it a root.
 void ShortenChain(RunState& run, std::uint16_t i) {
   RouteTable& routes = run.routes;
-  const NodeAddress remembered = routes[i].target;
+  // Reads go through the const accessor; the other one counts a change.
+  const RouteTable& items = routes;
+  std::uint16_t via = items[i].via;
+  // Most items hang below a link's root item already.
+  if (items[via].via == kNoItem) return;
+  const NodeAddress remembered = items[i].target;
   for (unsigned shortened = 0;;) {
-    const RouteItem& relay = routes[routes[i].via];
+    const RouteItem& relay = items[via];
     if (relay.via == kNoItem) return;
-    if (relay.target.node != kWildcard && IsLinkItem(run, routes[i].via)) return;
-    routes[i].via = relay.via;
-    RouteItem& now = routes[routes[i].via];
-    if (now.target == remembered) {
-      PrintLoop(run, now.target);
-      now.via = kNoItem;
+    if (relay.target.node != kWildcard && IsLinkItem(run, via)) return;
+    via = relay.via;
+    routes[i].via = via;
+    if (items[via].target == remembered) {
+      PrintLoop(run, items[via].target);
+      routes[via].via = kNoItem;
       return;
     }
-    if (++shortened > routes.count()) {
+    if (++shortened > items.count()) {
       PrintLoop(run, remembered);
       routes[i].via = kNoItem;
       return;
@@ -86,23 +99,32 @@ std::uint16_t MatchScore(const NodeAddress& address, const NodeAddress& pattern)
 
 bool ResolveRouting(RunState& run) {
   RouteTable& routes = run.routes;
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    Tidy(routes[i].target);
-    if (routes[i].via == kNoItem && !IsLinkItem(run, i)) AttachToBestCover(run, i);
+  const RouteTable& items = routes;
+  // Resolution adds links, never items.
+  const std::uint16_t n = routes.count();
+  for (std::uint16_t i = 0; i < n; ++i) {
+    RouteItem& item = routes[i];
+    Tidy(item.target);
+    if (item.via == kNoItem && !IsLinkItem(run, i)) AttachToBestCover(run, i);
   }
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    const RouteItem& item = routes[i];
-    if (item.via == kNoItem) continue;
-    if (!run.ownAddresses.IsOwnAddress(routes[item.via].target)) continue;
+  // The items of our own addresses, marked from the addresses once the
+  // targets are tidy, rather than each relay compared with all of them.
+  std::vector<bool> own(n, false);
+  for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
+    items.VisitTarget(run.ownAddresses[k], [&own](std::uint16_t i) { own[i] = true; });
+  }
+  for (std::uint16_t i = 0; i < n; ++i) {
+    const RouteItem& item = items[i];
+    if (item.via >= n || !own[item.via]) continue;
     if (IsLinkItem(run, i)) continue;
     if (!run.links.Add(LinkRecord{run.defaultFlavorSetting, item.target})) {
       run.console.Write(kMsgTooManyLinks);
       return false;
     }
-    run.console.Print(kMsgRoutedViaUs, AddressText(run, item.target).c_str());
+    PrintNotice(run, kMsgRoutedViaUs, item.target);
   }
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
-    if (routes[i].via != kNoItem) ShortenChain(run, i);
+  for (std::uint16_t i = 0; i < n; ++i) {
+    if (items[i].via != kNoItem) ShortenChain(run, i);
   }
   return true;
 }

@@ -33,6 +33,33 @@ struct Deliverable {
   bool shortNamesOnly = false;
 };
 
+// The tables as the writers see them, worked out once before the routing
+// section is written (the tables do not change while it is).
+struct WalkLists {
+  // False while nothing is worked out: everything is then looked up anew.
+  bool ready = false;
+  // For each route item, kLinkTarget and kOwnTarget.
+  static constexpr std::uint8_t kLinkTarget = 1;  // the address of a link
+  static constexpr std::uint8_t kOwnTarget = 2;   // one of our own addresses
+  std::vector<std::uint8_t> itemKind;
+  // The links whose address has l wildcard fields are
+  // levelLinks[levelStart[l] .. levelStart[l + 1]), in table order.
+  std::uint16_t levelStart[5] = {};
+  std::vector<std::uint16_t> levelLinks;
+  // For the writers that go through the route table: the items whose
+  // target has l wildcard fields are levelItems[itemStart[l] ..
+  // itemStart[l + 1]), in table order.
+  std::uint16_t itemStart[5] = {};
+  std::vector<std::uint16_t> levelItems;
+  // For each link, its walk; links of one address share one, and walk 0
+  // lists nothing. What the walk below the item of walk w lists at section
+  // level l is listed[start[4 * w + l] .. start[4 * w + l + 1]), in the
+  // order of the walk.
+  std::vector<std::uint16_t> linkWalk;
+  std::vector<std::uint16_t> start;
+  std::vector<std::uint16_t> listed;
+};
+
 struct RunState {
   RunState() = default;
   RunState(const RunState&) = delete;
@@ -87,10 +114,9 @@ struct RunState {
   std::string linePrefix;
   // The T-mail link that a wrapped line must end with; zone 0 when none.
   NodeAddress pendingVia;
-  // While the routing section is written: for each route item, bit l set
-  // when the walk below it lists anything at section level l, so that a
-  // walk that would list nothing is passed over. Empty otherwise.
-  std::vector<std::uint8_t> walkLevels;
+  // What the writers would otherwise work out again for every section and
+  // link, while the routing section is written.
+  WalkLists walkLists;
   char commentChar = ';';
 };
 

@@ -2,12 +2,6 @@
 
 namespace weave {
 
-namespace {
-
-constexpr std::size_t kOutputBufferSize = 1 << 16;
-
-}  // namespace
-
 OutputStream::~OutputStream() {
   // A run that stopped after WriteTo leaves the copied head in the file.
   if (file_ && !closed_) Drain();
@@ -15,22 +9,31 @@ OutputStream::~OutputStream() {
 
 void OutputStream::Open(std::unique_ptr<OutputFile> file) {
   file_ = std::move(file);
-  buffer_.clear();
-  buffer_.reserve(kOutputBufferSize);
+  used_ = 0;
+  lineEnd_ = TextLineEnd();
+  plainLineEnds_ = lineEnd_ == "\n";
   good_ = true;
   closed_ = false;
 }
 
 void OutputStream::Drain() {
-  if (good_ && !buffer_.empty()) {
-    good_ = file_->Write(buffer_.data(), buffer_.size());
+  if (good_ && used_ != 0) good_ = file_->Write(buffer_.get(), used_);
+  used_ = 0;
+}
+
+void OutputStream::CopyPastBuffer(std::string_view bytes) {
+  // After a failed write nothing more is kept; Commit reports it.
+  if (!good_) return;
+  Drain();
+  if (bytes.size() >= kBufferSize) {
+    if (good_) good_ = file_->Write(bytes.data(), bytes.size());
+    return;
   }
-  buffer_.clear();
+  if (good_) Copy(bytes);
 }
 
 void OutputStream::Write(std::string_view text) {
-  std::string_view lineEnd = TextLineEnd();
-  if (lineEnd == "\n") {
+  if (plainLineEnds_) {
     Copy(text);
     return;
   }
@@ -38,27 +41,10 @@ void OutputStream::Write(std::string_view text) {
     std::size_t newline = text.find('\n');
     if (newline == std::string_view::npos) break;
     Copy(text.substr(0, newline));
-    Copy(lineEnd);
+    Copy(lineEnd_);
     text.remove_prefix(newline + 1);
   }
   Copy(text);
-}
-
-void OutputStream::Copy(std::string_view text) {
-  if (!good_) return;
-  if (buffer_.size() + text.size() > kOutputBufferSize) {
-    Drain();
-    if (text.size() >= kOutputBufferSize) {
-      if (good_) good_ = file_->Write(text.data(), text.size());
-      return;
-    }
-  }
-  buffer_.append(text);
-}
-
-void OutputStream::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\n");
 }
 
 bool OutputStream::Commit() {
@@ -71,7 +57,7 @@ bool OutputStream::Commit() {
 
 void OutputStream::Release() {
   file_.reset();
-  buffer_.clear();
+  used_ = 0;
 }
 
 }  // namespace weave

@@ -4,6 +4,8 @@
 #ifndef WEAVE_RUN_SPLICE_FILES_H_
 #define WEAVE_RUN_SPLICE_FILES_H_
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,9 +32,25 @@ class OutputStream {
   // platform's line end (TextLineEnd).
   void Write(std::string_view text);
   // A line: the text and a line end.
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text) {
+    if (plainLineEnds_) {
+      Copy(text);
+      Copy("\n");
+    } else {
+      Write(text);
+      Copy(lineEnd_);
+    }
+  }
   // Bytes copied from the destination, written exactly as they are.
-  void Copy(std::string_view bytes);
+  void Copy(std::string_view bytes) {
+    // Thousands of short lines: most of them only go into the buffer.
+    if (bytes.size() <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      CopyPastBuffer(bytes);
+    }
+  }
 
   // True while every write so far has succeeded.
   bool good() const { return good_; }
@@ -46,10 +64,21 @@ class OutputStream {
   void Release();
 
  private:
+  // A page first touched costs more than a few more write calls: the
+  // buffer stays small and is filled again.
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 14;
+
   void Drain();
+  void CopyPastBuffer(std::string_view bytes);
 
   std::unique_ptr<OutputFile> file_;
-  std::string buffer_;
+  // Filled up to `used_`; once a write has failed, nothing more is written.
+  // Not filled in advance: a page of it is touched only when text reaches
+  // it.
+  std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
+  std::size_t used_ = 0;
+  std::string_view lineEnd_ = "\n";
+  bool plainLineEnds_ = true;
   bool good_ = true;
   bool closed_ = false;
 };

@@ -58,6 +58,22 @@ TEST(AppendPatternTest, ListFormInFourDialects) {
   }
 }
 
+TEST(PutDecimalTest, EveryNumberAsPlainDecimal) {
+  for (unsigned value = 0; value < W; ++value) {
+    char text[8];
+    char* end = PutDecimal(text, static_cast<std::uint16_t>(value));
+    ASSERT_EQ(std::string(text, static_cast<std::size_t>(end - text)), std::to_string(value));
+  }
+}
+
+TEST(AppendPatternTest, NumbersOfEveryWidthInFull) {
+  for (std::uint16_t value : {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65534}) {
+    const std::string text = std::to_string(value);
+    EXPECT_EQ(Entry(kSquish, {value, value, value}, Form::kHead, 0),
+              " " + text + ":" + text + "/" + text);
+  }
+}
+
 TEST(AppendPatternTest, HeadFormIsAlwaysFullAndWithoutSuffix) {
   for (const FormatSettings& settings : {kSquish, kTMail, kITrack, kImbink}) {
     const bool star = settings.starWildcards;

@@ -40,7 +40,7 @@ TEST_F(WriterFrameTest, ALineIsWrittenWhenAnEntryBringsItToSixtyFour) {
   for (std::uint16_t node = 101; node <= 110; ++node) RouteVia(*run_, link, {2, 100, node});
   run_->format = {0, 0, 0, 1, 0, 0};
   run_->linePrefix = "Route ";
-  WriteLinkLine(*run_, run_->links[0], false);
+  WriteLinkLine(*run_, 0, false);
   EXPECT_EQ(Output(),
             "Route  2:100/101 2:100/102 2:100/103 2:100/104 2:100/105 2:100/106\n"
             "Route  2:100/107 2:100/108 2:100/109 2:100/110\n");
@@ -54,7 +54,7 @@ TEST_F(WriterFrameTest, ExactlySixtyFourWrapsAndSixtyThreeDoesNot) {
   // Each entry (" 2:100/3") is 8 characters long.
   for (std::size_t width : {56u, 55u}) {
     run_->linePrefix = std::string(width, 'p');
-    WriteLinkLine(*run_, run_->links[0], false);
+    WriteLinkLine(*run_, 0, false);
   }
   std::string p56(56, 'p'), p55(55, 'p');
   // 56 + 8 = 64: written at once, the second entry starts a new line.
@@ -68,7 +68,7 @@ TEST_F(WriterFrameTest, TheWrapRestartsTheAbbreviationAtTheLink) {
   run_->format = {0, 0, 0, 0, 0, 0};
   run_->linePrefix = std::string(40, '-');
   run_->currentAddress = {2, 100, 2};
-  WriteLinkLine(*run_, run_->links[0], false);
+  WriteLinkLine(*run_, 0, false);
   std::string prefix(40, '-');
   EXPECT_EQ(Output(), prefix + " 101 102 103 104 105 106\n" + prefix +
                           " 107 108 109 110 111 112\n" + prefix + " 113 114 115\n");
@@ -82,7 +82,7 @@ TEST_F(WriterFrameTest, PendingViaEndsEveryWrappedLine) {
   run_->format = {1, 0, 1, 0, 0, 1};
   run_->linePrefix = "Mail  ";
   run_->pendingVia = {2, 240, 1};
-  WriteLinkLine(*run_, run_->links[0], false);
+  WriteLinkLine(*run_, 0, false);
   EXPECT_EQ(Output(),
             "Mail   /101 /102 /103 /104 /105 /106 /107 /108 /109 /110 /111 /112 2:240/1\n"
             "Mail   /113 /114 /115\n");

@@ -203,7 +203,14 @@ TEST(CoverSearchTest, FirstSortedCoverIsTheFirstCoverInSortedOrder) {
     SortedPatternIndex index;
     index.Reserve(patterns.size());
     index.Build(patterns);
-    for (const NodeAddress& probe : AllProbes()) {
+    // In order (the nodes of a net one after another), then shuffled and
+    // twice over, so that an answer kept for one net meets the others.
+    std::vector<NodeAddress> probes = AllProbes();
+    const std::vector<NodeAddress> inOrder = probes;
+    std::shuffle(probes.begin(), probes.end(), random);
+    probes.insert(probes.begin(), inOrder.begin(), inOrder.end());
+    probes.insert(probes.end(), probes.begin(), probes.end());
+    for (const NodeAddress& probe : probes) {
       const RouteItem* scanned = nullptr;
       for (const RouteItem& pattern : patterns) {
         if (pattern.target == probe || MatchScore(probe, pattern.target) == 0) continue;

@@ -14,10 +14,9 @@ constexpr FormatSettings kBiPFormat = {1, 1, 1, 0, 0, 0};
 
 void WriteBiPSection(RunState& run) {
   for (std::uint16_t i = 0; i < run.links.count(); ++i) {
-    const LinkRecord& link = run.links[i];
-    WriteKeywordLinkLine(run, link, "Route", kFlavourShortNorm, "  ", true);
-    if (link.flags & LinkFlags::kFiles) {
-      WriteKeywordLinkLine(run, link, "File", kFlavourShortNorm, "  ", true);
+    WriteKeywordLinkLine(run, i, "Route", kFlavourShortNorm, "  ", true);
+    if (run.links[i].flags & LinkFlags::kFiles) {
+      WriteKeywordLinkLine(run, i, "File", kFlavourShortNorm, "  ", true);
     }
   }
 }

@@ -19,7 +19,7 @@ constexpr FlavourRow kBPackDirectBlock[] = {
     {"NoArcSend     ", 0x40, 0x40},
 };
 
-void WriteBPackRouteLine(RunState& run, const LinkRecord& link) {
+void WriteBPackRouteLine(RunState& run, std::uint16_t link) {
   WriteKeywordLinkLine(run, link, "Route ", kFlavourWords, " ", false);
 }
 

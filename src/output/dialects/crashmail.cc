@@ -46,18 +46,18 @@ void WriteCrashMail(RunState& run) {
   for (run.sectionLevel = 0; run.sectionLevel <= 3; ++run.sectionLevel) {
     WriteSectionHeading(run);
     // Mail for a link goes to it, never to a wider pattern below.
-    for (std::uint16_t i = 0; i < run.links.count(); ++i) {
-      WriteRouteStatement(run, run.links[i].address, run.links[i].address, mainText);
-    }
-    for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-      const RouteItem& item = run.routes[i];
-      // Each section holds the targets of its own wildcard count only.
-      if (WildcardCount(item.target) != run.sectionLevel) continue;
-      if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
+    VisitSectionLinks(run, [&](std::uint16_t k) {
+      WriteRouteStatement(run, run.links[k].address, run.links[k].address, mainText);
+    });
+    const RouteTable& routes = run.routes;
+    // Each section holds the targets of its own wildcard count only.
+    VisitSectionItems(run, [&](std::uint16_t i) {
+      const RouteItem& item = routes[i];
+      if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) return;
       // A statement for our own address would send our points' mail away.
-      if (run.ownAddresses.IsOwnAddress(item.target)) continue;
-      WriteRouteStatement(run, item.target, run.routes[item.via].target, mainText);
-    }
+      if (TargetIsOwn(run, i)) return;
+      WriteRouteStatement(run, item.target, routes[item.via].target, mainText);
+    });
   }
 }
 

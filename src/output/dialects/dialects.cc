@@ -38,9 +38,9 @@ const Dialect* MatchDialect(const char* argument) {
 void WriteDialect(RunState& run) {
   for (const Dialect& dialect : kDialects) {
     if (dialect.kind == run.routeKind) {
-      if (dialect.walksLinks) PrepareWalkLevels(run);
+      PrepareWalkLists(run, dialect.walksLinks);
       dialect.write(run);
-      EndWalkLevels(run);
+      EndWalkLists(run);
       return;
     }
   }

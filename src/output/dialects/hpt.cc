@@ -18,16 +18,19 @@ constexpr FormatSettings kHptFormat = {1, 1, 0, 1, 0, 0};
 
 constexpr FlavourWordTable kHptFlavours = {"crash", "direct", "hold", "normal"};
 
-void WriteHptRouteLines(RunState& run, const LinkRecord& link) {
+void WriteHptRouteLines(RunState& run, std::uint16_t k) {
+  const LinkRecord& link = run.links[k];
   // hpt knows no pattern links: a statement naming one as its via would
   // stop hpt altogether. What is routed via it is left to wider statements.
   if (IsPattern(link.address)) return;
+  // A line that would list nothing is not written anyway.
+  if (!LinkLineListsAnything(run, k, true)) return;
   // Nor a link at our own address: mail for us and our points stays here.
   if (run.ownAddresses.IsOwnAddress(link.address)) return;
-  WriteKeywordLinkLine(run, link, "route ", kHptFlavours, "", true);
+  WriteKeywordLinkLine(run, k, "route ", kHptFlavours, "", true);
   // routeFile is the only statement hpt consults for file attaches.
   if ((link.flags & LinkFlags::kFiles) != 0) {
-    WriteKeywordLinkLine(run, link, "routeFile ", kHptFlavours, "", true);
+    WriteKeywordLinkLine(run, k, "routeFile ", kHptFlavours, "", true);
   }
 }
 

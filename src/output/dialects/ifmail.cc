@@ -1,11 +1,12 @@
 // ifmail: a sendmail mailer table. Every routed destination becomes a host
 // name f<node>.n<net>.z<zone> in the FidoNet domain, mapped to the mailer
 // "ifmail-<flavour letter>" and the host name of the link that carries it.
-#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "model/pattern_format.h"
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
@@ -29,25 +30,25 @@ constexpr FlavourWordTable kIfmailFlavourLetters = {"c", "n", "h", "n"};
 // falls to the next wider line, as in the dialects whose walk lists only
 // what hangs below a link.
 std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
-  if (IsLinkItem(run, i)) return i;
+  if (TargetIsLink(run, i)) return i;
   const RouteItem& item = run.routes[i];
   if (item.via == kNoItem || item.via == kCovered) return kNoItem;
-  if (run.ownAddresses.IsOwnAddress(run.routes[item.via].target)) return kNoItem;
-  if (run.ownAddresses.IsOwnAddress(item.target)) return kNoItem;
-  if (!IsLinkItem(run, item.via)) return kNoItem;
+  if (TargetIsOwn(run, item.via)) return kNoItem;
+  if (TargetIsOwn(run, i)) return kNoItem;
+  if (!TargetIsLink(run, item.via)) return kNoItem;
   return item.via;
 }
 
 void WriteIfmailSection(RunState& run) {
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-    // Each section holds the targets of its own wildcard count only.
-    if (WildcardCount(run.routes[i].target) != run.sectionLevel) continue;
+  const RouteTable& routes = run.routes;
+  // Each section holds the targets of its own wildcard count only.
+  VisitSectionItems(run, [&](std::uint16_t i) {
     std::uint16_t relay = IfmailRelay(run, i);
-    if (relay == kNoItem) continue;
+    if (relay == kNoItem) return;
     run.lineBuffer.assign(1, '.');
-    if (!AppendHostName(run, run.routes[i].target, run.lineBuffer, false)) continue;
+    if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
     run.lineBuffer += "\tifmail-";
-    const NodeAddress& relayAddress = run.routes[relay].target;
+    const NodeAddress& relayAddress = routes[relay].target;
     // One mailer per host: the first record of the relay's address names
     // it, as a letter per record would name a mailer that does not exist.
     bool named = false;
@@ -60,7 +61,7 @@ void WriteIfmailSection(RunState& run) {
     // A node's own host name, then the domain of its points.
     if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
     WriteOutputLine(run, run.lineBuffer);
-  }
+  });
 }
 
 }  // namespace
@@ -68,21 +69,24 @@ void WriteIfmailSection(RunState& run) {
 bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
                     bool forced) {
   if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  // Put together here and appended once: "f65535.n65535.z65535" at most.
-  char text[24];
-  std::size_t length = 0;
-  for (auto [letter, value] : {std::pair{'f', address.node}, {'n', address.net},
-                               {'z', address.zone}}) {
+  // Put together here and appended once: "f65535.n65535.z65535.fidonet.org"
+  // at most.
+  char text[48];
+  char* out = text;
+  const std::pair<char, std::uint16_t> fields[] = {
+      {'f', address.node}, {'n', address.net}, {'z', address.zone}};
+  for (auto [letter, value] : fields) {
     if (value == kWildcard) continue;
-    if (length != 0) text[length++] = '.';
-    text[length++] = letter;
-    length = static_cast<std::size_t>(
-        std::to_chars(text + length, text + sizeof text, value).ptr - text);
+    if (out != text) *out++ = '.';
+    *out++ = letter;
+    out = PutDecimal(out, value);
   }
-  line.append(text, length);
   // The world is the domain itself.
-  const std::string_view suffix(kDomainSuffix);
-  line.append(length == 0 ? suffix.substr(1) : suffix);
+  constexpr std::string_view kSuffix(kDomainSuffix);
+  const std::string_view suffix = out == text ? kSuffix.substr(1) : kSuffix;
+  std::memcpy(out, suffix.data(), suffix.size());
+  out += suffix.size();
+  line.append(text, static_cast<std::size_t>(out - text));
   return true;
 }
 

@@ -16,7 +16,7 @@ constexpr FlavourRow kImbinkLinkLists[] = {
     {"Compress ZIP ", 0x40, 0x00},
 };
 
-void WriteImbinkStaticLine(RunState& run, const LinkRecord& link) {
+void WriteImbinkStaticLine(RunState& run, std::uint16_t link) {
   WriteKeywordLinkLine(run, link, "Static ", kFlavourWords, "  ", true);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr FormatSettings kITrackFormat = {1, 1, 0, 1, 0, 0};
 
-void WriteITrackLinkLine(RunState& run, const LinkRecord& link) {
+void WriteITrackLinkLine(RunState& run, std::uint16_t link) {
   WriteKeywordLinkLine(run, link, "", kFlavourShort, "  ", true);
 }
 

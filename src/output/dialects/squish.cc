@@ -33,9 +33,9 @@ void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBloc
 
 namespace {
 
-void WriteSquishRouteLine(RunState& run, const LinkRecord& link) {
+void WriteSquishRouteLine(RunState& run, std::uint16_t link) {
   if (!LinkLineListsAnything(run, link, false)) return;
-  BuildSquishRoutePrefix(run, link);
+  BuildSquishRoutePrefix(run, run.links[link]);
   WriteLinkLine(run, link, false);
 }
 

@@ -35,19 +35,21 @@ constexpr TMailLabels kTMailLabels[] = {
     {"Mail-For  ", "Files-For "},
 };
 
-void WriteTMailStatement(RunState& run, const LinkRecord& link, const char* label) {
+void WriteTMailStatement(RunState& run, std::uint16_t link, const char* label) {
+  // LinePrefix and PendingVia are set anew before anything reads them again.
+  if (!LinkLineListsAnything(run, link, false)) return;
   run.linePrefix = label;
-  run.pendingVia = link.address;
+  run.pendingVia = run.links[link].address;
   if (FillLinkLine(run, link, false)) {
     AppendPattern(run, run.pendingVia, run.lineBuffer, Form::kHead);
     WriteOutputLine(run, run.lineBuffer);
   }
 }
 
-void WriteTMailLinkLines(RunState& run, const LinkRecord& link) {
+void WriteTMailLinkLines(RunState& run, std::uint16_t link) {
   const TMailLabels& labels = kTMailLabels[run.tmailNamedForm ? 1 : 0];
   WriteTMailStatement(run, link, labels.mail);
-  if (link.flags & LinkFlags::kFiles) WriteTMailStatement(run, link, labels.files);
+  if (run.links[link].flags & LinkFlags::kFiles) WriteTMailStatement(run, link, labels.files);
 }
 
 }  // namespace

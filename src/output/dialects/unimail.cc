@@ -18,7 +18,7 @@ constexpr FlavourRow kUnimailSendBlock[] = {
     {"SendNormal ", 0x10, 0x10},
 };
 
-void WriteUnimailRouteLine(RunState& run, const LinkRecord& link) {
+void WriteUnimailRouteLine(RunState& run, std::uint16_t link) {
   WriteKeywordLinkLine(run, link, "Route", kFlavourWords, "", true);
 }
 

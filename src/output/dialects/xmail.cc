@@ -20,30 +20,30 @@ void WriteEntryLine(RunState& run) {
 
 // Every link whose address has the SectionLevel's wildcard count, in full.
 void WriteXmailLinks(RunState& run) {
-  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+  VisitSectionLinks(run, [&run](std::uint16_t k) {
     run.lineBuffer.clear();
-    AppendPattern(run, run.links[i].address, run.lineBuffer, Form::kList);
+    AppendPattern(run, run.links[k].address, run.lineBuffer, Form::kList);
     if (!run.lineBuffer.empty()) WriteEntryLine(run);
-  }
+  });
 }
 
 void WriteXmailSection(RunState& run) {
   if (run.sectionLevel != 0) WriteXmailLinks(run);
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-    const RouteItem& item = run.routes[i];
-    // Each section holds the targets of its own wildcard count only.
-    if (WildcardCount(item.target) != run.sectionLevel) continue;
-    if (item.via == kNoItem || item.via == kCovered || IsLinkItem(run, i)) continue;
+  const RouteTable& routes = run.routes;
+  // Each section holds the targets of its own wildcard count only.
+  VisitSectionItems(run, [&](std::uint16_t i) {
+    const RouteItem& item = routes[i];
+    if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) return;
     // Mail for this node itself is never sent on, whatever rule covers it.
-    if (run.ownAddresses.IsOwnAddress(item.target)) continue;
+    if (TargetIsOwn(run, i)) return;
     run.lineBuffer.clear();
     AppendPattern(run, item.target, run.lineBuffer, Form::kList);
-    if (run.lineBuffer.empty()) continue;
+    if (run.lineBuffer.empty()) return;
     run.lineBuffer += " VIA ";
-    AppendPattern(run, run.routes[item.via].target, run.lineBuffer, Form::kHead);
+    AppendPattern(run, routes[item.via].target, run.lineBuffer, Form::kHead);
     run.lineBuffer += " /NC";
     WriteEntryLine(run);
-  }
+  });
 }
 
 }  // namespace
