@@ -56,6 +56,11 @@ class FileSystem {
   // opened, found out without waiting on it and before anything is read.
   virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;
 
+  // True when OpenRead would open `path` now: what a reader asks of a file
+  // whose content it holds already, without opening it again where the
+  // platform can tell.
+  virtual bool Readable(const std::string& path) { return OpenRead(path) != nullptr; }
+
   // As OpenRead, but the file reads byte for byte, whatever the platform's
   // text mode would make of it. Where text is bytes, this is OpenRead.
   virtual std::unique_ptr<InputFile> OpenBytes(const std::string& path) {

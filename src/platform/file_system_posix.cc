@@ -24,7 +24,16 @@ class PosixInputFile : public InputFile {
     for (;;) {
       ssize_t n = read(fd_, buffer, size);
       if (n >= 0) return static_cast<long>(n);
-      if (errno != EINTR) return -1;
+      if (errno == EINTR) continue;
+      // The file was opened without waiting. A regular file reads alike
+      // either way on the systems we know; one that would make us wait is
+      // read waiting, as a file must be read.
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      const int flags = fcntl(fd_, F_GETFL);
+      if (flags < 0 || (flags & O_NONBLOCK) == 0 ||
+          fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return -1;
+      }
     }
   }
 
@@ -90,6 +99,18 @@ bool ReadLink(const std::string& path, std::string& target) {
   }
 }
 
+// Whether a directory entry is a regular file or a link to one. Most
+// listings tell the entry's kind; only a link, or an entry whose kind the
+// file system does not tell, is looked up.
+bool IsRegularFile(const std::string& dir, const struct dirent& entry) {
+#ifdef _DIRENT_HAVE_D_TYPE
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+#endif
+  struct stat st;
+  return stat((dir + entry.d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
@@ -97,18 +118,25 @@ class PosixFileSystem : public FileSystem {
     // forever or feed it without end. A device is not even opened, as
     // opening some does something of its own. The open does not wait for a
     // FIFO's writer, and the file opened is looked at again, in case another
-    // took the name in between.
+    // took the name in between. The file stays open without waiting, which
+    // a regular file does not notice (see Read).
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       close(fd);
       return nullptr;
     }
     return std::make_unique<PosixInputFile>(fd, static_cast<std::size_t>(st.st_size));
+  }
+
+  bool Readable(const std::string& path) override {
+    // What OpenRead would find, asked without opening: a regular file that
+    // this run may read.
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
   }
 
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {
@@ -131,10 +159,11 @@ class PosixFileSystem : public FileSystem {
         held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
       return nullptr;
     }
-    if (ftruncate(fd, 0) != 0) return nullptr;
+    // A file just made is empty already, and has the bits it was made with.
+    if (held.st_size != 0 && ftruncate(fd, 0) != 0) return nullptr;
     // The head of the destination may be secret; widen the bits only when
     // the destination's own are copied at the end.
-    fchmod(fd, 0600);
+    if ((held.st_mode & 07777) != 0600) fchmod(fd, 0600);
     return file;
   }
 
@@ -152,8 +181,9 @@ class PosixFileSystem : public FileSystem {
   }
 
   bool SameFile(const std::string& a, const std::string& b) override {
+    // `b` first: asked of the output file, which is seldom there.
     struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+    return stat(b.c_str(), &sb) == 0 && stat(a.c_str(), &sa) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   }
 
@@ -196,11 +226,7 @@ class PosixFileSystem : public FileSystem {
     if (handle == nullptr) return false;
     while (struct dirent* entry = readdir(handle)) {
       if (fnmatch(pattern.c_str(), entry->d_name, FNM_NOESCAPE) != 0) continue;
-      struct stat st;
-      std::string path = dir + entry->d_name;
-      if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        names.emplace_back(entry->d_name);
-      }
+      if (IsRegularFile(dir, *entry)) names.emplace_back(entry->d_name);
     }
     closedir(handle);
     std::sort(names.begin(), names.end());

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -90,6 +91,41 @@ bool SetImmutable(const std::string& path, bool on) {
   }
   close(fd);
   return done;
+}
+
+TEST(FileLayerTest, ReadableAnswersAsAnOpenWould) {
+  // Asked of a file whose content is held, without opening it: every kind
+  // of name gets the answer an open for reading gives.
+  TempDir dir;
+  dir.Write("plain", "text\n");
+  dir.Write("empty", "");
+  dir.Write("locked", "secret\n");
+  ASSERT_EQ(chmod(dir.File("locked").c_str(), 0), 0);
+  ASSERT_EQ(mkdir(dir.File("directory").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("plain", dir.File("link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", dir.File("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("fifo", dir.File("link to fifo").c_str()), 0);
+  struct Case {
+    std::string path;
+    bool regular;  // a plain file, or a link to one
+  } const kCases[] = {
+      {dir.File("plain"), true},         {dir.File("empty"), true},
+      {dir.File("locked"), true},        {dir.File("link"), true},
+      {dir.File("directory"), false},    {dir.File("fifo"), false},
+      {dir.File("dangling"), false},     {dir.File("link to fifo"), false},
+      {dir.File("missing"), false},      {dir.File("plain/below"), false},
+      {"/dev/null", false},              {"", false},
+  };
+  FileSystem& files = HostFileSystem();
+  for (const Case& c : kCases) {
+    const bool opened = files.OpenRead(c.path) != nullptr;
+    EXPECT_EQ(files.Readable(c.path), opened) << c.path;
+    // Only the locked file's answer depends on who runs the test.
+    if (c.path != dir.File("locked")) {
+      EXPECT_EQ(opened, c.regular) << c.path;
+    }
+  }
 }
 
 TEST(FileLayerTest, AFailedReplaceLeavesTheDestinationUntouched) {

@@ -78,6 +78,10 @@ std::unique_ptr<InputFile> FaultyFileSystem::OpenBytes(const std::string& path) 
   return std::make_unique<FaultyInput>(*this, std::move(file), path);
 }
 
+bool FaultyFileSystem::Readable(const std::string& path) {
+  return !Attempt(FileOp::kOpen, path) && inner_.Readable(path);
+}
+
 std::unique_ptr<OutputFile> FaultyFileSystem::OpenHeld(const std::string& path) {
   if (Attempt(FileOp::kOpen, path)) return nullptr;
   std::unique_ptr<OutputFile> file = inner_.OpenHeld(path);

@@ -41,6 +41,8 @@ class FaultyFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
   std::unique_ptr<InputFile> OpenBytes(const std::string& path) override;
+  // Recorded and made to fail as an open.
+  bool Readable(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override;
   std::string FollowLinks(const std::string& path) override {
     return inner_.FollowLinks(path);
