@@ -167,8 +167,17 @@ bool HandleNodeweave(RunState& run, const char* argument) {
     path = ChooseNewestNodelist(run, path);
     if (path.empty()) return ConfigError(run, kMsgCannotOpenFile);
   }
-  std::unique_ptr<InputFile> file = run.files->OpenRead(path);
-  if (!file) return ConfigError(run, kMsgCannotOpenFile);
+  // The file read last is kept as its scans need it; one chosen again is
+  // only asked whether it could be opened.
+  std::shared_ptr<const NodelistIndex> index = run.heldNodelist;
+  std::unique_ptr<InputFile> file;
+  if (index && index->path == path) {
+    if (!run.files->Readable(path)) return ConfigError(run, kMsgCannotOpenFile);
+  } else {
+    index.reset();
+    file = run.files->OpenRead(path);
+    if (!file) return ConfigError(run, kMsgCannotOpenFile);
+  }
   char mode = words.size() >= 2 && words[1].size() == 1 ? FoldCase(words[1][0]) : '\0';
   if (mode != 'n' && mode != 'r' && mode != 'z') return ConfigError(run, kMsgBadNodeweave);
   if (words.size() < 4) return ConfigError(run, kMsgBadNodeweave);
@@ -180,8 +189,7 @@ bool HandleNodeweave(RunState& run, const char* argument) {
   // The file is read once however many lines choose it; the last one read
   // is kept, so that no more than one is held at a time, with the nets of
   // this line and of the later ones alone, and not at all after the last.
-  std::shared_ptr<const NodelistIndex> index = run.heldNodelist;
-  if (!index || index->path != path) {
+  if (!index) {
     run.heldNodelist.reset();
     auto read = std::make_shared<NodelistIndex>();
     LineReader reader(*file, kNodelistBufferSize);

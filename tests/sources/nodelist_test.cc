@@ -3,6 +3,10 @@
 #include "sources/nodelist.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,9 @@ TEST(ChooseNewestNodelistTest, TheHighestNumberedMatch) {
     std::vector<std::string> directories;
     const char* pattern;
     const char* chosen;  // "" when nothing is chosen
+    // Symbolic links (name, target) and FIFOs made beside the files.
+    std::vector<std::pair<std::string, std::string>> links = {};
+    std::vector<std::string> fifos = {};
   } const kCases[] = {
       {{"nodelist.120", "nodelist.345", "nodelist.099"}, {}, "nodelist.*", "nodelist.345"},
       {{"nodelist.226", "nodelist.233", "nodelist.d33"}, {}, "nodelist.*", "nodelist.233"},
@@ -204,6 +211,13 @@ TEST(ChooseNewestNodelistTest, TheHighestNumberedMatch) {
       {{"n\xe9.7", "nz.7"}, {}, "n*", "nz.7"},
       // Only regular files count.
       {{"nodelist.226"}, {"nodelist.999"}, "nodelist.*", "nodelist.226"},
+      {{"nodelist.226"}, {}, "nodelist.*", "nodelist.226", {}, {"nodelist.999"}},
+      // A link counts as what it leads to.
+      {{"nodelist.226"}, {}, "nodelist.*", "nodelist.300", {{"nodelist.300", "nodelist.226"}}},
+      {{"nodelist.226", "files/nodelist.1"}, {"files", "sub"}, "nodelist.*", "nodelist.226",
+       {{"nodelist.300", "nowhere"}, {"nodelist.301", "sub"}, {"nodelist.302", "nodelist.302"},
+        {"nodelist.303", "nodelist.999"}},
+       {"nodelist.999"}},
       // Letter case is significant; a leading dot and a backslash are
       // ordinary characters.
       {{"NODELIST.500", "nodelist.226"}, {}, "nodelist.*", "nodelist.226"},
@@ -216,9 +230,15 @@ TEST(ChooseNewestNodelistTest, TheHighestNumberedMatch) {
   };
   for (const Case& c : kCases) {
     test::TempDir dir;
-    for (const std::string& name : c.files) dir.Write(name, "");
     for (const std::string& name : c.directories) {
       ASSERT_EQ(mkdir(dir.File(name).c_str(), 0700), 0);
+    }
+    for (const std::string& name : c.files) dir.Write(name, "");
+    for (const auto& [name, target] : c.links) {
+      ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0) << name;
+    }
+    for (const std::string& name : c.fifos) {
+      ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0600), 0) << name;
     }
     test::TestRun run;
     std::string chosen = ChooseNewestNodelist(*run, dir.File(c.pattern));
@@ -348,6 +368,50 @@ TEST_F(NodeweaveTest, AFileChosenAgainIsNotReadAgain) {
     }
     EXPECT_EQ(opened, 1) << step.definition;
     EXPECT_EQ(reads > 0, step.read) << step.definition;
+  }
+}
+
+TEST_F(NodeweaveTest, AFileReadBeforeThatCannotBeOpenedNowIsReportedSo) {
+  // The kept file is not read again, but a line that names it finds it
+  // gone, or no plain file any more, as an open would: it adds nothing.
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path);
+  } const kCases[] = {
+      {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
+      {"a directory now",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         mkdir(path.c_str(), 0700);
+       }},
+      {"a FIFO now",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         mkfifo(path.c_str(), 0600);
+       }},
+      {"a link to nowhere now",
+       [](const std::string& path) {
+         std::remove(path.c_str());
+         symlink("nowhere", path.c_str());
+       }},
+  };
+  for (const Case& c : kCases) {
+    test::TestRun run;
+    run.SetOwn({"2:450/10"});
+    run->configPath = "weave.cfg";
+    run->configLineNumber = 4;
+    test::TempDir dir;
+    dir.Write("nodelist.233", SampleNodelist(233));
+    const std::string held = dir.File("nodelist.233");
+    ASSERT_TRUE(HandleNodeweave(*run, (held + " Z 2 450\n").c_str())) << c.name;
+    const std::string routes = DumpRoutes(*run);
+    c.change(held);
+    run->configLineNumber = 5;
+    EXPECT_FALSE(HandleNodeweave(*run, (held + " Z 3 450\n").c_str())) << c.name;
+    EXPECT_EQ(run.console(), "\nScanning nodelist " + held + " for 2:450 nodeweave..." +
+                                 "\nweave.cfg 5: Cannot open file.")
+        << c.name;
+    EXPECT_EQ(DumpRoutes(*run), routes) << c.name;
   }
 }
 
