@@ -2,27 +2,14 @@
 
 #include <cassert>
 
-
 namespace weave {
 
 namespace {
 
-// Room for three times the capacity keeps the probe runs short.
-constexpr std::size_t kSlotBits = 14;
-constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
+constexpr std::size_t kSlotCount = std::size_t{1} << 14;
 static_assert(kSlotCount >= 3 * RouteTable::kCapacity);
 
 }  // namespace
-
-std::size_t RouteTable::HomeSlot(NodeAddress key) {
-  // A wildcard zone makes the whole target the world, a wildcard net the
-  // whole zone: the key is the target as tidying leaves it.
-  if (key.zone == kWildcard) key.net = kWildcard;
-  if (key.net == kWildcard) key.node = kWildcard;
-  std::uint64_t bits = (std::uint64_t{key.zone} << 32) |
-                       (std::uint64_t{key.net} << 16) | key.node;
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-}
 
 void RouteTable::Reserve() {
   items_.reserve(kCapacity);
@@ -41,6 +28,26 @@ std::uint16_t RouteTable::Append(const RouteItem& item) {
   std::size_t slot = HomeSlot(item.target);
   while (slots_[slot] != kNoItem) slot = (slot + 1) % kSlotCount;
   slots_[slot] = index;
+  return index;
+}
+
+std::uint16_t RouteTable::FindOrAppend(const RouteItem& item, bool& appended) {
+  appended = false;
+  if (slots_.empty()) slots_.assign(kSlotCount, kNoItem);
+  std::size_t slot = HomeSlot(item.target);
+  for (; slots_[slot] != kNoItem; slot = (slot + 1) % kSlotCount) {
+    if (items_[slots_[slot]].target == item.target) return slots_[slot];
+  }
+  // The run holds no such item: it goes where the run ends.
+  if (items_.size() >= kCapacity) {
+    overflowed_ = true;
+    return kNoItem;
+  }
+  const auto index = static_cast<std::uint16_t>(items_.size());
+  items_.push_back(item);
+  ++version_;
+  slots_[slot] = index;
+  appended = true;
   return index;
 }
 
@@ -102,12 +109,16 @@ void RouteTable::CheckRoutedVia(std::uint16_t parent,
   (void)k;
 }
 
-std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address) {
-  std::uint16_t found = routes.Find(address);
+namespace {
+
+// Debug builds, and so the tests, hold the index to the scan it replaces:
+// `found` must be the first item of `address`, or kNoItem when there is
+// none before `end`.
+void CheckFound(const RouteTable& routes, const NodeAddress& address, std::uint16_t found,
+                std::uint16_t end) {
 #ifndef NDEBUG
-  // Debug builds, and so the tests, hold the index to the scan it replaces.
   std::uint16_t scanned = kNoItem;
-  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+  for (std::uint16_t i = 0; i < end; ++i) {
     if (routes[i].target == address) {
       scanned = i;
       break;
@@ -115,6 +126,24 @@ std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address
   }
   assert(found == scanned);
 #endif
+  (void)routes;
+  (void)address;
+  (void)found;
+  (void)end;
+}
+
+}  // namespace
+
+std::uint16_t FindOrAppendRouteItem(RouteTable& routes, const RouteItem& item, bool& appended) {
+  const std::uint16_t before = routes.count();
+  const std::uint16_t index = routes.FindOrAppend(item, appended);
+  CheckFound(routes, item.target, appended || index == kNoItem ? kNoItem : index, before);
+  return index;
+}
+
+std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address) {
+  std::uint16_t found = routes.Find(address);
+  CheckFound(routes, address, found, routes.count());
   return found;
 }
 
@@ -123,21 +152,18 @@ bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t 
 }
 
 std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address) {
-  std::uint16_t index = FindRouteItem(routes, address);
-  if (index != kNoItem) return index;
-  return routes.Append(RouteItem{kNoItem, 1, address});
+  bool appended;
+  return FindOrAppendRouteItem(routes, RouteItem{kNoItem, 1, address}, appended);
 }
 
 bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
               std::uint16_t viaIndex, const NodeAddress& target) {
   if (viaIndex == kNoItem) return false;
   if (ownAddresses.IsOwnAddress(target)) return false;
-  std::uint16_t index = FindRouteItem(routes, target);
-  if (index == viaIndex) return false;
-  if (index == kNoItem) {
-    routes.Append(RouteItem{viaIndex, 0, target});
-    return false;
-  }
+  // A target met for the first time is entered routed, as a new item.
+  bool appended;
+  const std::uint16_t index = FindOrAppendRouteItem(routes, RouteItem{viaIndex, 0, target}, appended);
+  if (appended || index == viaIndex || index == kNoItem) return false;
   RouteItem& item = routes[index];
   bool reRouted = item.via != kNoItem && item.via != viaIndex;
   item.via = viaIndex;

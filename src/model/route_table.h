@@ -46,6 +46,11 @@ class RouteTable {
   // keyword line being handled (see TakeOverflow).
   std::uint16_t Append(const RouteItem& item);
 
+  // The lowest index whose target equals `item.target`; when there is
+  // none, `item` is appended as Append does (kNoItem when the table is
+  // full) and `appended` is set. One probe run for both.
+  std::uint16_t FindOrAppend(const RouteItem& item, bool& appended);
+
   // True, once, when an Append found the table full since the last call.
   bool TakeOverflow();
 
@@ -82,7 +87,19 @@ class RouteTable {
   }
 
  private:
-  static std::size_t HomeSlot(NodeAddress key);
+  // The slot where the probe run of `key`'s items begins. (Every lookup
+  // and insertion starts here: inline.)
+  static std::size_t HomeSlot(NodeAddress key) {
+    // A wildcard zone makes the whole target the world, a wildcard net the
+    // whole zone: the key is the target as tidying leaves it.
+    if (key.zone == kWildcard) key.net = kWildcard;
+    if (key.net == kWildcard) key.node = kWildcard;
+    const std::uint64_t bits = (std::uint64_t{key.zone} << 32) |
+                               (std::uint64_t{key.net} << 16) | key.node;
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+  // Room for three times the capacity keeps the probe runs short.
+  static constexpr std::size_t kSlotBits = 14;
   // Group p < n holds the items routed via item p, group n the roots, group
   // n + 1 the items marked Covered, group n + 2 any other value.
   static std::size_t ViaGroup(std::uint16_t via, std::size_t n) {
@@ -115,6 +132,11 @@ class RouteTable {
 
 // The lowest index whose target equals `address`, or kNoItem.
 std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address);
+
+// FindRouteItem, and when it finds nothing `item` (whose target is the
+// address looked for) appended in the same step: kNoItem only when the
+// table is full. `appended` tells which.
+std::uint16_t FindOrAppendRouteItem(RouteTable& routes, const RouteItem& item, bool& appended);
 
 // True when the target of item `index` is the address of some link.
 bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t index);

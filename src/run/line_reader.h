@@ -6,6 +6,7 @@
 #define WEAVE_RUN_LINE_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -67,6 +68,40 @@ class LineReader {
         end = buffer_.get() + end_;
       }
       visit(piece);
+    }
+  }
+
+  // The next piece, as Next gives it, whose first byte `wanted` takes; the
+  // pieces before it are passed over and only counted in `passed`. At kEnd
+  // `passed` has counted every piece that was left. A reader that looks
+  // for a few lines of a large file spends most of its time here, so the
+  // buffer's place is kept in registers and a piece passed over costs one
+  // search for its end.
+  template <typename Wanted>
+  ReadStatus NextWanted(std::size_t maxLength, Wanted&& wanted, std::uint64_t& passed,
+                        std::string_view& piece) {
+    if (failed_) return ReadStatus::kError;
+    const char* start = buffer_.get() + begin_;
+    const char* end = buffer_.get() + end_;
+    std::uint64_t count = passed;
+    for (;;) {
+      while (start != end && !wanted(*start)) {
+        const std::size_t available = static_cast<std::size_t>(end - start);
+        const void* newline =
+            std::memchr(start, '\n', available < maxLength ? available : maxLength);
+        if (newline == nullptr) break;
+        start = static_cast<const char*>(newline) + 1;
+        ++count;
+      }
+      begin_ = static_cast<std::size_t>(start - buffer_.get());
+      passed = count;
+      if (start != end && wanted(*start)) return Next(maxLength, piece);
+      // The piece does not end inside what the buffer holds.
+      const ReadStatus status = NextFromFile(maxLength, piece);
+      if (status != ReadStatus::kPiece || wanted(piece[0])) return status;
+      ++count;
+      start = buffer_.get() + begin_;
+      end = buffer_.get() + end_;
     }
   }
 

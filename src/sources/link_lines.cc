@@ -12,9 +12,9 @@ bool HandleLink(RunState& run, const char* argument) {
   const char* cursor = argument;
   record.address = ParseAddress(run, cursor);
   ParseFlavourLetters(cursor, record.flags);
-  if (FindRouteItem(run, record.address) == kNoItem) {
-    run.routes.Append(RouteItem{kNoItem, 0, record.address});
-  }
+  // The link's own item, unless the address has one already.
+  bool appended;
+  FindOrAppendRouteItem(run.routes, RouteItem{kNoItem, 0, record.address}, appended);
   run.links.Add(record);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "sources/nodelist_index.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -61,6 +62,15 @@ ClassifiedLine Classify(std::string_view line) {
   return {};
 }
 
+// The first bytes of zone, host and region lines, in either letter case.
+constexpr std::array<bool, 256> kNetLineStarts = [] {
+  std::array<bool, 256> starts{};
+  for (char c : std::string_view("zhrZHR")) starts[static_cast<unsigned char>(c)] = true;
+  return starts;
+}();
+
+inline bool MayMarkANet(char first) { return kNetLineStarts[static_cast<unsigned char>(first)]; }
+
 // A number read like atoi from `p` on, but never past `end`, modulo 65536.
 // (This and AddEntry run for every line of a nodelist: inline.)
 inline std::uint16_t ReadNumber(const char* p, const char* end) {
@@ -116,23 +126,24 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
   // Whether the lines are those of a net whose entries are kept; before
   // the first host or region line no scan is in a net.
   bool keeping = false;
-  const ReadStatus status = reader.ForEachPiece(kNodelistPieceLength, [&](std::string_view line) {
+  for (;;) {
+    std::string_view line;
+    // Most lines lie outside the nets kept, where only zone, host and
+    // region lines count: the others are passed over, only counted.
+    const ReadStatus status = keeping ? reader.Next(kNodelistPieceLength, line)
+                                      : reader.NextWanted(kNodelistPieceLength, MayMarkANet,
+                                                          piece, line);
+    if (status == ReadStatus::kError) return false;
+    if (status == ReadStatus::kEnd) break;
     const std::uint64_t at = piece++;
-    if (!keeping) {
-      // Most lines lie outside the nets kept, where only zone, host and
-      // region lines count. Setting the case bit turns only 'Z', 'H' and
-      // 'R' into these three letters.
-      const char folded = static_cast<char>(line[0] | 0x20);
-      if (folded != 'z' && folded != 'h' && folded != 'r') return;
-    } else if (line[0] == ',') {
+    if (line[0] == ',') {
       // Most lines of a net are nodes with an empty keyword: their number
       // follows the comma.
       AddEntry(index, at, last, NodelistIndex::kNode,
                ReadNumber(line.data() + 1, line.data() + line.size()));
-      return;
-    } else if (line[0] == ';') {
-      return;
+      continue;
     }
+    if (line[0] == ';') continue;
     const ClassifiedLine classified = Classify(line);
     switch (classified.kind) {
       case LineKind::kZone:
@@ -163,8 +174,7 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
       case LineKind::kOther:
         break;
     }
-  });
-  if (status == ReadStatus::kError) return false;
+  }
   index.pieces = piece;
   return true;
 }
