@@ -74,7 +74,7 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
   } else {
     for (std::uint16_t k = 0; k < run.links.count(); ++k) list(k);
   }
-  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+  if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
 bool TargetIsLink(const RunState& run, std::uint16_t item) {
@@ -210,7 +210,7 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   // links of one address share it, and walk 0, that of the links whose item
   // was tidied away, lists nothing.
   lists.linkWalk.assign(links.count(), 0);
-  std::vector<std::uint16_t> walkItem(1, kNoItem);
+  lists.walkItem.assign(1, kNoItem);
   for (std::uint16_t k = 0; k < links.count(); ++k) {
     if (linkItem[k] == kEarlierLink) {
       std::uint16_t first = k;
@@ -218,63 +218,75 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
                          [&first](std::uint16_t j) { first = std::min(first, j); });
       lists.linkWalk[k] = lists.linkWalk[first];
     } else if (linkItem[k] != kNoItem) {
-      lists.linkWalk[k] = static_cast<std::uint16_t>(walkItem.size());
-      walkItem.push_back(linkItem[k]);
+      lists.linkWalk[k] = static_cast<std::uint16_t>(lists.walkItem.size());
+      lists.walkItem.push_back(linkItem[k]);
     }
   }
-  const std::size_t walks = walkItem.size();
+  const std::size_t walks = lists.walkItem.size();
+  // Each item a walk lists, in the order the walk lists it, and its group
+  // 4 * walk + level.
+  std::vector<std::uint16_t> order;
+  std::vector<std::uint16_t> group;
+  auto take = [&](std::size_t w, std::uint16_t i) {
+    lists.itemWalk[i] = static_cast<std::uint16_t>(w);
+    order.push_back(i);
+    group.push_back(static_cast<std::uint16_t>(4 * w + WildcardCount(routes[i].target)));
+  };
+  // The head items' walks first. An item that a walk lists is never a
+  // link's own, so a slot holds the one or the other.
+  lists.itemWalk.assign(n, 0);
+  for (std::size_t w = 1; w < walks; ++w) {
+    lists.itemWalk[lists.walkItem[w]] = static_cast<std::uint16_t>(w);
+  }
   // The walk goes below an item it lists only when something is routed via
   // an item that is routed itself and is no link: resolution leaves none.
   // Without one, a walk lists what is routed via its link's item, in table
-  // order, and the table is gone through once for all walks.
+  // order, all walks in one pass over the table.
   bool deeper = false;
-  for (std::size_t i = 0; i < n && !deeper; ++i) {
+  for (std::uint16_t i = 0; i < n; ++i) {
     const std::uint16_t parent = routes[i].via;
-    if (parent >= n || parent == i || lists.itemKind[i] != 0 || lists.itemKind[parent] != 0) {
+    if (parent >= n || parent == i || lists.itemKind[i] != 0) continue;
+    const std::uint8_t parentKind = lists.itemKind[parent];
+    if (parentKind == 0) {
+      const std::uint16_t above = routes[parent].via;
+      if (above < n && above != parent) {
+        deeper = true;
+        break;
+      }
       continue;
     }
-    const std::uint16_t above = routes[parent].via;
-    deeper = above < n && above != parent;
+    // A later item of a link's address heads no walk: its slot holds 0.
+    if ((parentKind & WalkLists::kLinkTarget) == 0) continue;
+    if (const std::uint16_t w = lists.itemWalk[parent]; w != 0) take(w, i);
   }
-  std::vector<std::uint16_t> walkOf;
-  std::vector<std::uint16_t> order;
-  std::vector<std::uint16_t> walkEnd(walks, 0);
   if (deeper) {
+    order.clear();
+    group.clear();
+    std::vector<std::uint16_t> walkOrder;
     std::vector<std::uint16_t> pending;
     for (std::size_t w = 1; w < walks; ++w) {
-      AppendWalkOrder(run, walkItem[w], pending, order);
-      walkEnd[w] = static_cast<std::uint16_t>(order.size());
+      walkOrder.clear();
+      AppendWalkOrder(run, lists.walkItem[w], pending, walkOrder);
+      for (const std::uint16_t i : walkOrder) take(w, i);
     }
-  } else {
-    walkOf.assign(n, 0);
-    for (std::size_t w = 1; w < walks; ++w) walkOf[walkItem[w]] = static_cast<std::uint16_t>(w);
   }
-  // Calls `visit` with each walk and what it lists, each walk in its order.
-  auto visitListed = [&](auto visit) {
-    if (deeper) {
-      for (std::size_t w = 1, at = 0; w < walks; ++w) {
-        for (; at < walkEnd[w]; ++at) visit(w, order[at]);
-      }
-      return;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint16_t parent = routes[i].via;
-      if (parent >= n || parent == i || lists.itemKind[i] != 0 || walkOf[parent] == 0) continue;
-      visit(walkOf[parent], static_cast<std::uint16_t>(i));
-    }
-  };
   // Each walk's items grouped by level: a counting sort, so each level
   // keeps the walk's order.
   lists.start.assign(4 * walks + 1, 0);
-  visitListed([&](std::size_t w, std::uint16_t i) {
-    ++lists.start[4 * w + WildcardCount(routes[i].target) + 1];
-  });
+  for (const std::uint16_t g : group) ++lists.start[g + 1];
   for (std::size_t g = 1; g < lists.start.size(); ++g) lists.start[g] += lists.start[g - 1];
   std::vector<std::uint16_t> next(lists.start.begin(), lists.start.end() - 1);
-  lists.listed.resize(lists.start.back());
-  visitListed([&](std::size_t w, std::uint16_t i) {
-    lists.listed[next[4 * w + WildcardCount(routes[i].target)]++] = i;
-  });
+  lists.listed.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) lists.listed[next[group[k]]++] = order[k];
+  lists.linkLevels.resize(links.count());
+  for (std::uint16_t k = 0; k < links.count(); ++k) {
+    const std::uint16_t* at = &lists.start[4 * std::size_t{lists.linkWalk[k]}];
+    unsigned levels = 1u << (4 + WildcardCount(links[k].address));
+    for (unsigned l = 0; l < 4; ++l) {
+      if (at[l + 1] != at[l]) levels |= 1u << l;
+    }
+    lists.linkLevels[k] = static_cast<std::uint8_t>(levels);
+  }
 }
 
 void EndWalkLists(RunState& run) { run.walkLists = WalkLists{}; }
@@ -303,12 +315,9 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   for (const std::uint16_t i : routes.RoutedVia(parent)) walk(i);
 }
 
-bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool listSelf) {
+bool LinkLineMayListAnything(const RunState& run, std::uint16_t link, bool listSelf) {
   const NodeAddress& address = run.links[link].address;
   if (listSelf && WildcardCount(address) == run.sectionLevel) return true;
-  if (run.walkLists.ready && run.walkLists.linkWalk.size() == run.links.count()) {
-    return !ListedAt(run, link).empty();
-  }
   return FindRouteItem(run, address) != kNoItem;
 }
 
@@ -322,10 +331,11 @@ void WriteUnroutedList(RunState& run) {
   char c = run.commentChar;
   run.splice.output.Write(Format("%c\n%c !!! Unrouted !!!\n%c ----------------\n", c, c, c));
   run.sectionLevel = 0;
-  run.linePrefix = std::string(1, c) + " >>> ";
+  run.linePrefix = std::string_view(&c, 1);
+  run.linePrefix += " >>> ";
   run.lineBuffer = run.linePrefix;
   WalkRoutedVia(run, kNoItem, Form::kList);
-  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+  if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
 void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
@@ -365,16 +375,18 @@ bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
     std::uint16_t item = FindRouteItem(run, address);
     if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
   }
-  return run.lineBuffer != run.linePrefix;
+  return LineHasEntries(run);
 }
 
 void WriteSections(RunState& run, void (*block)(RunState& run),
-                   void (*linkLines)(RunState& run, std::uint16_t link)) {
+                   void (*linkLines)(RunState& run, std::uint16_t link), bool listSelf) {
   for (std::uint16_t level = 0; level <= 3; ++level) {
     run.sectionLevel = level;
     WriteSectionHeading(run);
     if (run.sectionLevel != 0 && block != nullptr) block(run);
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) linkLines(run, k);
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+      if (LinkLineListsAnything(run, k, listSelf)) linkLines(run, k);
+    }
   }
 }
 

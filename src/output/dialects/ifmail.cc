@@ -45,7 +45,7 @@ void WriteIfmailSection(RunState& run) {
   VisitSectionItems(run, [&](std::uint16_t i) {
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) return;
-    run.lineBuffer.assign(1, '.');
+    run.lineBuffer = ".";
     if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
     run.lineBuffer += "\tifmail-";
     const NodeAddress& relayAddress = routes[relay].target;
@@ -66,27 +66,35 @@ void WriteIfmailSection(RunState& run) {
 
 }  // namespace
 
-bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
-                    bool forced) {
-  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  // Put together here and appended once: "f65535.n65535.z65535.fidonet.org"
-  // at most.
-  char text[48];
-  char* out = text;
+char* PutHostName(const NodeAddress& address, char* out) {
+  char* const begin = out;
   const std::pair<char, std::uint16_t> fields[] = {
       {'f', address.node}, {'n', address.net}, {'z', address.zone}};
   for (auto [letter, value] : fields) {
     if (value == kWildcard) continue;
-    if (out != text) *out++ = '.';
+    if (out != begin) *out++ = '.';
     *out++ = letter;
     out = PutDecimal(out, value);
   }
   // The world is the domain itself.
   constexpr std::string_view kSuffix(kDomainSuffix);
-  const std::string_view suffix = out == text ? kSuffix.substr(1) : kSuffix;
+  const std::string_view suffix = out == begin ? kSuffix.substr(1) : kSuffix;
   std::memcpy(out, suffix.data(), suffix.size());
-  out += suffix.size();
-  line.append(text, static_cast<std::size_t>(out - text));
+  return out + suffix.size();
+}
+
+bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
+                    bool forced) {
+  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
+  char text[kMaxHostNameLength];
+  line.append(text, static_cast<std::size_t>(PutHostName(address, text) - text));
+  return true;
+}
+
+bool AppendHostName(const RunState& run, const NodeAddress& address, LineText& line,
+                    bool forced) {
+  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
+  line.EndAt(PutHostName(address, line.Room(kMaxHostNameLength)));
   return true;
 }
 
