@@ -270,6 +270,7 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
       for (const std::uint16_t i : walkOrder) take(w, i);
     }
   }
+  for (std::size_t w = 1; w < walks; ++w) lists.itemWalk[lists.walkItem[w]] = 0;
   // Each walk's items grouped by level: a counting sort, so each level
   // keeps the walk's order.
   lists.start.assign(4 * walks + 1, 0);
