@@ -17,28 +17,31 @@ char* PutWord(char* out, std::string_view word) {
 
 char* PutPattern(const FormatSettings& settings, const NodeAddress& current,
                  const NodeAddress& address, Form form, char* out) {
-  // The caller's pointer, which the characters written cannot change,
-  // stays in a register.
-  auto wildcard = [&settings](char* at) {
-    return settings.starWildcards ? PutWord(at, "*") : PutWord(at, "All");
-  };
+  // Copies, which the characters written cannot change, stay in registers;
+  // what a reference names would be read again after every character.
+  const bool star = settings.starWildcards != 0;
+  const bool slashFirst = settings.slashBeforeNode != 0;
+  const bool points = settings.pointWildcard != 0 && form == Form::kList;
+  const bool full = form == Form::kHead || settings.fullAddresses != 0;
+  const NodeAddress a = address;
+  const NodeAddress c = current;
+  auto wildcard = [star](char* at) { return star ? PutWord(at, "*") : PutWord(at, "All"); };
   *out++ = ' ';
-  if (address.zone == kWildcard && address.net == kWildcard) {
-    out = settings.starWildcards ? PutWord(out, "*:*/*") : PutWord(out, "World");
+  if (a.zone == kWildcard && a.net == kWildcard) {
+    out = star ? PutWord(out, "*:*/*") : PutWord(out, "World");
   } else {
-    const bool full = form == Form::kHead || settings.fullAddresses;
-    if (full || address.zone != current.zone) {
-      out = PutDecimal(out, address.zone);
+    if (full || a.zone != c.zone) {
+      out = PutDecimal(out, a.zone);
       *out++ = ':';
     }
-    if (full || address.net != current.net || address.node == kWildcard) {
-      out = address.net == kWildcard ? wildcard(out) : PutDecimal(out, address.net);
-      if (!settings.slashBeforeNode) *out++ = '/';
+    if (full || a.net != c.net || a.node == kWildcard) {
+      out = a.net == kWildcard ? wildcard(out) : PutDecimal(out, a.net);
+      if (!slashFirst) *out++ = '/';
     }
-    if (settings.slashBeforeNode) *out++ = '/';
-    out = address.node == kWildcard ? wildcard(out) : PutDecimal(out, address.node);
+    if (slashFirst) *out++ = '/';
+    out = a.node == kWildcard ? wildcard(out) : PutDecimal(out, a.node);
   }
-  if (settings.pointWildcard && form == Form::kList) out = PutWord(out, ".*");
+  if (points) out = PutWord(out, ".*");
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/node_address.h"
@@ -54,8 +55,7 @@ inline char* PutDecimal(char* out, std::uint16_t value) {
       "6061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   auto pair = [&out](unsigned v) {
-    out[0] = kPairs[2 * v];
-    out[1] = kPairs[2 * v + 1];
+    std::memcpy(out, &kPairs[2 * v], 2);
     out += 2;
   };
   unsigned v = value;

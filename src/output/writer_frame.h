@@ -66,8 +66,14 @@ void EndWalkLists(RunState& run);
 
 // Whether the target of route item `item` is a link's address (IsLinkItem),
 // and whether it is one of our own addresses.
-bool TargetIsLink(const RunState& run, std::uint16_t item);
-bool TargetIsOwn(const RunState& run, std::uint16_t item);
+inline bool TargetIsLink(const RunState& run, std::uint16_t item) {
+  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kLinkTarget) != 0;
+  return IsLinkItem(run, item);
+}
+inline bool TargetIsOwn(const RunState& run, std::uint16_t item) {
+  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kOwnTarget) != 0;
+  return run.ownAddresses.IsOwnAddress(run.routes[item].target);
+}
 
 // Calls `visit` with the index of every link whose address has the
 // SectionLevel's wildcard count, in table order: the links that a list-form
