@@ -52,14 +52,10 @@ void MinimiseTree(RunState& run) {
   std::vector<std::uint8_t> linkItem;
   try {
     covered.reserve(n);
-    linkItem.assign(n, 0);
+    linkItem = MarkLinkItems(run);
   } catch (const std::bad_alloc&) {
     run.console.Write(kMsgCannotMinimize);
     return;
-  }
-  // Marked from the links rather than looked up for every item.
-  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-    items.VisitTarget(run.links[k].address, [&linkItem](std::uint16_t i) { linkItem[i] = 1; });
   }
 #ifndef NDEBUG
   std::vector<RouteItem> sorted;
