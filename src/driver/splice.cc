@@ -1,5 +1,8 @@
 #include "driver/splice.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "run/config_line.h"
 #include "run/messages.h"
 #include "run/run_state.h"
@@ -13,9 +16,13 @@ constexpr std::size_t kDestPieceLength = 998;
 // fresh pages than a large one saves in reads.
 constexpr std::size_t kDestBufferSize = 1 << 14;
 
-bool BeginsWith(std::string_view line, const std::string& marker) {
-  return line.size() >= marker.size() &&
-         line.compare(0, marker.size(), marker) == 0;
+// Tested on every line of the old section: most lines differ from the
+// marker in their first character, which is looked at first.
+bool BeginsWith(std::string_view line, std::string_view marker) {
+  if (line.size() < marker.size()) return false;
+  if (marker.empty()) return true;
+  return line[0] == marker[0] &&
+         std::memcmp(line.data() + 1, marker.data() + 1, marker.size() - 1) == 0;
 }
 
 // Ends a splice that cannot go on: the output file is deleted and nothing
@@ -59,15 +66,20 @@ bool HandleWriteTo(RunState& run, const char* argument) {
   if (!file) return Abandon(run, kMsgCannotOpenTemp);
   splice.output.Open(std::move(file));
 
+  const std::string_view beginMarker = run.beginMarker;
+  const std::string_view endMarker = run.endMarker;
+  LineReader& reader = *splice.destReader;
   bool begun = false;
   std::string_view line;
   for (;;) {
-    ReadStatus status = splice.destReader->Next(kDestPieceLength, line);
+    ReadStatus status = reader.Next(kDestPieceLength, line);
     if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
     if (status == ReadStatus::kEnd) break;
-    if (!begun) splice.output.Copy(line);
-    if (BeginsWith(line, run.beginMarker)) begun = true;
-    if (begun && BeginsWith(line, run.endMarker)) {
+    if (!begun) {
+      splice.output.Copy(line);
+      begun = BeginsWith(line, beginMarker);
+    }
+    if (begun && BeginsWith(line, endMarker)) {
       if (!splice.output.good()) return Abandon(run, kMsgCannotWriteTemp);
       return true;
     }

@@ -15,37 +15,33 @@ char* PutWord(char* out, std::string_view word) {
 
 }  // namespace
 
-char* PutDecimal(char* out, std::uint16_t value) {
-  // "00" to "99": two digits at a time, each number written straight into
-  // its places without a division per digit (thousands of them a run).
-  static constexpr char kPairs[] =
-      "0001020304050607080910111213141516171819"
-      "2021222324252627282930313233343536373839"
-      "4041424344454647484950515253545556575859"
-      "6061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  auto pair = [&out](unsigned v) {
-    out[0] = kPairs[2 * v];
-    out[1] = kPairs[2 * v + 1];
-    out += 2;
-  };
-  unsigned v = value;
-  if (v >= 10000) {
-    *out++ = static_cast<char>('0' + v / 10000);
-    v %= 10000;
-    pair(v / 100);
-    pair(v % 100);
-  } else if (v >= 1000) {
-    pair(v / 100);
-    pair(v % 100);
-  } else if (v >= 100) {
-    *out++ = static_cast<char>('0' + v / 100);
-    pair(v % 100);
-  } else if (v >= 10) {
-    pair(v);
+char* PutPattern(const FormatSettings& settings, const NodeAddress& current,
+                 const NodeAddress& address, Form form, char* out) {
+  // Copies, which the characters written cannot change, stay in registers;
+  // what a reference names would be read again after every character.
+  const bool star = settings.starWildcards != 0;
+  const bool slashFirst = settings.slashBeforeNode != 0;
+  const bool points = settings.pointWildcard != 0 && form == Form::kList;
+  const bool full = form == Form::kHead || settings.fullAddresses != 0;
+  const NodeAddress a = address;
+  const NodeAddress c = current;
+  auto wildcard = [star](char* at) { return star ? PutWord(at, "*") : PutWord(at, "All"); };
+  *out++ = ' ';
+  if (a.zone == kWildcard && a.net == kWildcard) {
+    out = star ? PutWord(out, "*:*/*") : PutWord(out, "World");
   } else {
-    *out++ = static_cast<char>('0' + v);
+    if (full || a.zone != c.zone) {
+      out = PutDecimal(out, a.zone);
+      *out++ = ':';
+    }
+    if (full || a.net != c.net || a.node == kWildcard) {
+      out = a.net == kWildcard ? wildcard(out) : PutDecimal(out, a.net);
+      if (!slashFirst) *out++ = '/';
+    }
+    if (slashFirst) *out++ = '/';
+    out = a.node == kWildcard ? wildcard(out) : PutDecimal(out, a.node);
   }
+  if (points) out = PutWord(out, ".*");
   return out;
 }
 
@@ -54,31 +50,10 @@ std::uint16_t AppendPattern(const FormatSettings& settings, PatternPlace place,
   if (form == Form::kList && WildcardCount(address) != place.sectionLevel) {
     return static_cast<std::uint16_t>(line.size());
   }
-  const std::string_view wildcard = settings.starWildcards ? "*" : "All";
-  // Put together here and appended to the line in one step: at most 20
-  // characters (" 65535:65535/65535.*"). A local pointer, which the
-  // characters written cannot change, stays in a register.
-  char text[24];
-  char* out = text;
-  *out++ = ' ';
-  if (address.zone == kWildcard && address.net == kWildcard) {
-    out = PutWord(out, settings.starWildcards ? "*:*/*" : "World");
-  } else {
-    const NodeAddress& current = place.currentAddress;
-    bool full = form == Form::kHead || settings.fullAddresses;
-    if (full || address.zone != current.zone) {
-      out = PutDecimal(out, address.zone);
-      *out++ = ':';
-    }
-    if (full || address.net != current.net || address.node == kWildcard) {
-      out = address.net == kWildcard ? PutWord(out, wildcard) : PutDecimal(out, address.net);
-      if (!settings.slashBeforeNode) *out++ = '/';
-    }
-    if (settings.slashBeforeNode) *out++ = '/';
-    out = address.node == kWildcard ? PutWord(out, wildcard) : PutDecimal(out, address.node);
-  }
-  if (settings.pointWildcard && form == Form::kList) out = PutWord(out, ".*");
-  line.append(text, static_cast<std::size_t>(out - text));
+  // Put together here and appended to the line in one step.
+  char text[kMaxEntryLength];
+  const char* end = PutPattern(settings, place.currentAddress, address, form, text);
+  line.append(text, static_cast<std::size_t>(end - text));
   place.currentAddress = settings.relativeToMain ? place.mainAddress : address;
   return static_cast<std::uint16_t>(line.size());
 }

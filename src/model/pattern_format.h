@@ -2,7 +2,9 @@
 #ifndef WEAVE_MODEL_PATTERN_FORMAT_H_
 #define WEAVE_MODEL_PATTERN_FORMAT_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/node_address.h"
@@ -43,7 +45,49 @@ struct PatternPlace {
 
 // Writes `value` in decimal, without sign or leading zeros, at `out` (room
 // for five characters) and returns the end of the digits.
-char* PutDecimal(char* out, std::uint16_t value);
+inline char* PutDecimal(char* out, std::uint16_t value) {
+  // "00" to "99": two digits at a time, each number written straight into
+  // its places without a division per digit (thousands of them a run).
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819"
+      "2021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859"
+      "6061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto pair = [&out](unsigned v) {
+    std::memcpy(out, &kPairs[2 * v], 2);
+    out += 2;
+  };
+  unsigned v = value;
+  if (v >= 10000) {
+    *out++ = static_cast<char>('0' + v / 10000);
+    v %= 10000;
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 1000) {
+    pair(v / 100);
+    pair(v % 100);
+  } else if (v >= 100) {
+    *out++ = static_cast<char>('0' + v / 100);
+    pair(v % 100);
+  } else if (v >= 10) {
+    pair(v);
+  } else {
+    *out++ = static_cast<char>('0' + v);
+  }
+  return out;
+}
+
+// The longest entry: " 65535:65535/65535.*".
+inline constexpr std::size_t kMaxEntryLength = 20;
+
+// Writes the entry of `address` at `out`, which has room for
+// kMaxEntryLength characters, abbreviated against `current`, and returns
+// its end: the text that AppendPattern appends, for a caller that has
+// found the entry is written (a list-form entry of the SectionLevel's
+// wildcard count, or any head-form entry). Moves nothing.
+char* PutPattern(const FormatSettings& settings, const NodeAddress& current,
+                 const NodeAddress& address, Form form, char* out);
 
 // Appends " " and the text of `address` to `line` and returns the length of
 // `line`. A list-form entry of another wildcard count appends nothing and

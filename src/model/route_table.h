@@ -67,9 +67,14 @@ class RouteTable {
   template <typename Visit>
   void VisitTarget(const NodeAddress& address, Visit visit) const {
     if (slots_.empty()) return;
-    for (std::size_t slot = HomeSlot(address); slots_[slot] != kNoItem;
-         slot = (slot + 1) % slots_.size()) {
-      if (items_[slots_[slot]].target == address) visit(slots_[slot]);
+    // Local copies: what `visit` writes cannot move them. The slot count
+    // is a power of two.
+    const std::uint16_t* const slots = slots_.data();
+    const RouteItem* const items = items_.data();
+    const std::size_t mask = slots_.size() - 1;
+    const NodeAddress key = address;
+    for (std::size_t slot = HomeSlot(key); slots[slot] != kNoItem; slot = (slot + 1) & mask) {
+      if (items[slots[slot]].target == key) visit(slots[slot]);
     }
   }
 

@@ -74,17 +74,7 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
   } else {
     for (std::uint16_t k = 0; k < run.links.count(); ++k) list(k);
   }
-  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
-}
-
-bool TargetIsLink(const RunState& run, std::uint16_t item) {
-  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kLinkTarget) != 0;
-  return IsLinkItem(run, item);
-}
-
-bool TargetIsOwn(const RunState& run, std::uint16_t item) {
-  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kOwnTarget) != 0;
-  return run.ownAddresses.IsOwnAddress(run.routes[item].target);
+  if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
 namespace {
@@ -162,119 +152,138 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   const LinkTable& links = run.links;
   lists = WalkLists{};
   const std::uint16_t n = routes.count();
+  const std::uint16_t linkCount = links.count();
+  // The loops below read and write through local pointers: a byte written
+  // through a vector's own would make every vector's place be read again.
+  const RouteItem* const items = n != 0 ? &routes[0] : nullptr;
+  lists.itemKind.assign(n, 0);
+  std::uint8_t* const kind = lists.itemKind.data();
   // Marked from the few links and own addresses, not looked up per item.
   // The first item met is the item of the link (the lowest of its target);
   // one marked already is that of an earlier link of the same address.
   constexpr std::uint16_t kEarlierLink = 0xFFFE;
-  std::vector<std::uint16_t> linkItem(links.count(), kNoItem);
-  lists.itemKind.assign(n, 0);
-  for (std::uint16_t k = 0; k < links.count(); ++k) {
-    routes.VisitTarget(links[k].address, [&](std::uint16_t i) {
-      if (linkItem[k] == kNoItem) {
-        const bool earlier = (lists.itemKind[i] & WalkLists::kLinkTarget) != 0;
-        linkItem[k] = earlier ? kEarlierLink : i;
-      }
-      lists.itemKind[i] |= WalkLists::kLinkTarget;
+  std::vector<std::uint16_t> linkItem(linkCount, kNoItem);
+  for (std::uint16_t k = 0; k < linkCount; ++k) {
+    std::uint16_t& first = linkItem[k];
+    routes.VisitTarget(links[k].address, [kind, &first](std::uint16_t i) {
+      if (first == kNoItem) first = (kind[i] & WalkLists::kLinkTarget) != 0 ? kEarlierLink : i;
+      kind[i] |= WalkLists::kLinkTarget;
     });
   }
   for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
     routes.VisitTarget(run.ownAddresses[k],
-                       [&](std::uint16_t i) { lists.itemKind[i] |= WalkLists::kOwnTarget; });
+                       [kind](std::uint16_t i) { kind[i] |= WalkLists::kOwnTarget; });
   }
   // The links grouped by wildcard count, each group in table order.
-  for (std::uint16_t k = 0; k < links.count(); ++k) {
-    ++lists.levelStart[WildcardCount(links[k].address) + 1];
+  std::vector<std::uint8_t> linkLevel(linkCount);
+  for (std::uint16_t k = 0; k < linkCount; ++k) {
+    linkLevel[k] = static_cast<std::uint8_t>(WildcardCount(links[k].address));
+    ++lists.levelStart[linkLevel[k] + 1];
   }
   for (int l = 1; l <= 4; ++l) lists.levelStart[l] += lists.levelStart[l - 1];
-  lists.levelLinks.resize(links.count());
+  lists.levelLinks.resize(linkCount);
   std::uint16_t levelNext[4] = {lists.levelStart[0], lists.levelStart[1],
                                 lists.levelStart[2], lists.levelStart[3]};
-  for (std::uint16_t k = 0; k < links.count(); ++k) {
-    lists.levelLinks[levelNext[WildcardCount(links[k].address)]++] = k;
+  for (std::uint16_t k = 0; k < linkCount; ++k) {
+    lists.levelLinks[levelNext[linkLevel[k]]++] = k;
   }
   lists.ready = true;
   if (!linkWalks) {
+    std::vector<std::uint8_t> itemLevel(n);
     for (std::uint16_t i = 0; i < n; ++i) {
-      ++lists.itemStart[WildcardCount(routes[i].target) + 1];
+      itemLevel[i] = static_cast<std::uint8_t>(WildcardCount(items[i].target));
+      ++lists.itemStart[itemLevel[i] + 1];
     }
     for (int l = 1; l <= 4; ++l) lists.itemStart[l] += lists.itemStart[l - 1];
     lists.levelItems.resize(n);
     std::uint16_t itemNext[4] = {lists.itemStart[0], lists.itemStart[1], lists.itemStart[2],
                                  lists.itemStart[3]};
-    for (std::uint16_t i = 0; i < n; ++i) {
-      lists.levelItems[itemNext[WildcardCount(routes[i].target)]++] = i;
-    }
+    for (std::uint16_t i = 0; i < n; ++i) lists.levelItems[itemNext[itemLevel[i]]++] = i;
     return;
   }
   // Walk w (from 1) is the walk below the item of the w-th link address;
   // links of one address share it, and walk 0, that of the links whose item
   // was tidied away, lists nothing.
-  lists.linkWalk.assign(links.count(), 0);
-  std::vector<std::uint16_t> walkItem(1, kNoItem);
-  for (std::uint16_t k = 0; k < links.count(); ++k) {
+  lists.linkWalk.assign(linkCount, 0);
+  lists.walkItem.assign(1, kNoItem);
+  for (std::uint16_t k = 0; k < linkCount; ++k) {
     if (linkItem[k] == kEarlierLink) {
       std::uint16_t first = k;
       links.VisitAddress(links[k].address,
                          [&first](std::uint16_t j) { first = std::min(first, j); });
       lists.linkWalk[k] = lists.linkWalk[first];
     } else if (linkItem[k] != kNoItem) {
-      lists.linkWalk[k] = static_cast<std::uint16_t>(walkItem.size());
-      walkItem.push_back(linkItem[k]);
+      lists.linkWalk[k] = static_cast<std::uint16_t>(lists.walkItem.size());
+      lists.walkItem.push_back(linkItem[k]);
     }
   }
-  const std::size_t walks = walkItem.size();
+  const std::size_t walks = lists.walkItem.size();
+  const std::uint16_t* const walkItem = lists.walkItem.data();
+  // The head items' walks first. An item that a walk lists is never a
+  // link's own, so a slot holds the one or the other.
+  lists.itemWalk.assign(n, 0);
+  std::uint16_t* const itemWalk = lists.itemWalk.data();
+  for (std::size_t w = 1; w < walks; ++w) itemWalk[walkItem[w]] = static_cast<std::uint16_t>(w);
+  // Each item a walk lists, in the order the walk lists it, and its group
+  // 4 * walk + level.
+  std::vector<std::uint16_t> order(n);
+  std::vector<std::uint16_t> group(n);
+  std::size_t taken = 0;
+  auto take = [&, itemWalk](std::size_t w, std::uint16_t i) {
+    itemWalk[i] = static_cast<std::uint16_t>(w);
+    order[taken] = i;
+    group[taken++] = static_cast<std::uint16_t>(4 * w + WildcardCount(items[i].target));
+  };
   // The walk goes below an item it lists only when something is routed via
   // an item that is routed itself and is no link: resolution leaves none.
   // Without one, a walk lists what is routed via its link's item, in table
-  // order, and the table is gone through once for all walks.
+  // order, all walks in one pass over the table.
   bool deeper = false;
-  for (std::size_t i = 0; i < n && !deeper; ++i) {
-    const std::uint16_t parent = routes[i].via;
-    if (parent >= n || parent == i || lists.itemKind[i] != 0 || lists.itemKind[parent] != 0) {
+  for (std::uint16_t i = 0; i < n; ++i) {
+    const std::uint16_t parent = items[i].via;
+    if (parent >= n || parent == i || kind[i] != 0) continue;
+    const std::uint8_t parentKind = kind[parent];
+    if (parentKind == 0) {
+      const std::uint16_t above = items[parent].via;
+      if (above < n && above != parent) {
+        deeper = true;
+        break;
+      }
       continue;
     }
-    const std::uint16_t above = routes[parent].via;
-    deeper = above < n && above != parent;
+    // A later item of a link's address heads no walk: its slot holds 0.
+    if ((parentKind & WalkLists::kLinkTarget) == 0) continue;
+    if (const std::uint16_t w = itemWalk[parent]; w != 0) take(w, i);
   }
-  std::vector<std::uint16_t> walkOf;
-  std::vector<std::uint16_t> order;
-  std::vector<std::uint16_t> walkEnd(walks, 0);
   if (deeper) {
+    taken = 0;
+    std::vector<std::uint16_t> walkOrder;
     std::vector<std::uint16_t> pending;
     for (std::size_t w = 1; w < walks; ++w) {
-      AppendWalkOrder(run, walkItem[w], pending, order);
-      walkEnd[w] = static_cast<std::uint16_t>(order.size());
+      walkOrder.clear();
+      AppendWalkOrder(run, walkItem[w], pending, walkOrder);
+      for (const std::uint16_t i : walkOrder) take(w, i);
     }
-  } else {
-    walkOf.assign(n, 0);
-    for (std::size_t w = 1; w < walks; ++w) walkOf[walkItem[w]] = static_cast<std::uint16_t>(w);
   }
-  // Calls `visit` with each walk and what it lists, each walk in its order.
-  auto visitListed = [&](auto visit) {
-    if (deeper) {
-      for (std::size_t w = 1, at = 0; w < walks; ++w) {
-        for (; at < walkEnd[w]; ++at) visit(w, order[at]);
-      }
-      return;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint16_t parent = routes[i].via;
-      if (parent >= n || parent == i || lists.itemKind[i] != 0 || walkOf[parent] == 0) continue;
-      visit(walkOf[parent], static_cast<std::uint16_t>(i));
-    }
-  };
+  for (std::size_t w = 1; w < walks; ++w) itemWalk[walkItem[w]] = 0;
   // Each walk's items grouped by level: a counting sort, so each level
   // keeps the walk's order.
   lists.start.assign(4 * walks + 1, 0);
-  visitListed([&](std::size_t w, std::uint16_t i) {
-    ++lists.start[4 * w + WildcardCount(routes[i].target) + 1];
-  });
-  for (std::size_t g = 1; g < lists.start.size(); ++g) lists.start[g] += lists.start[g - 1];
-  std::vector<std::uint16_t> next(lists.start.begin(), lists.start.end() - 1);
-  lists.listed.resize(lists.start.back());
-  visitListed([&](std::size_t w, std::uint16_t i) {
-    lists.listed[next[4 * w + WildcardCount(routes[i].target)]++] = i;
-  });
+  std::uint16_t* const start = lists.start.data();
+  for (std::size_t k = 0; k < taken; ++k) ++start[group[k] + 1];
+  for (std::size_t g = 1; g <= 4 * walks; ++g) start[g] += start[g - 1];
+  std::vector<std::uint16_t> next(start, start + 4 * walks);
+  lists.listed.resize(taken);
+  for (std::size_t k = 0; k < taken; ++k) lists.listed[next[group[k]]++] = order[k];
+  lists.linkLevels.resize(linkCount);
+  for (std::uint16_t k = 0; k < linkCount; ++k) {
+    const std::uint16_t* at = start + 4 * std::size_t{lists.linkWalk[k]};
+    unsigned levels = 1u << (4 + linkLevel[k]);
+    for (unsigned l = 0; l < 4; ++l) {
+      if (at[l + 1] != at[l]) levels |= 1u << l;
+    }
+    lists.linkLevels[k] = static_cast<std::uint8_t>(levels);
+  }
 }
 
 void EndWalkLists(RunState& run) { run.walkLists = WalkLists{}; }
@@ -303,12 +312,9 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   for (const std::uint16_t i : routes.RoutedVia(parent)) walk(i);
 }
 
-bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool listSelf) {
+bool LinkLineMayListAnything(const RunState& run, std::uint16_t link, bool listSelf) {
   const NodeAddress& address = run.links[link].address;
   if (listSelf && WildcardCount(address) == run.sectionLevel) return true;
-  if (run.walkLists.ready && run.walkLists.linkWalk.size() == run.links.count()) {
-    return !ListedAt(run, link).empty();
-  }
   return FindRouteItem(run, address) != kNoItem;
 }
 
@@ -322,10 +328,11 @@ void WriteUnroutedList(RunState& run) {
   char c = run.commentChar;
   run.splice.output.Write(Format("%c\n%c !!! Unrouted !!!\n%c ----------------\n", c, c, c));
   run.sectionLevel = 0;
-  run.linePrefix = std::string(1, c) + " >>> ";
+  run.linePrefix = std::string_view(&c, 1);
+  run.linePrefix += " >>> ";
   run.lineBuffer = run.linePrefix;
   WalkRoutedVia(run, kNoItem, Form::kList);
-  if (run.lineBuffer != run.linePrefix) WriteOutputLine(run, run.lineBuffer);
+  if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
 void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
@@ -365,16 +372,28 @@ bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
     std::uint16_t item = FindRouteItem(run, address);
     if (item != kNoItem) WalkRoutedVia(run, item, Form::kList);
   }
-  return run.lineBuffer != run.linePrefix;
+  return LineHasEntries(run);
 }
 
 void WriteSections(RunState& run, void (*block)(RunState& run),
-                   void (*linkLines)(RunState& run, std::uint16_t link)) {
+                   void (*linkLines)(RunState& run, std::uint16_t link), bool listSelf) {
   for (std::uint16_t level = 0; level <= 3; ++level) {
     run.sectionLevel = level;
     WriteSectionHeading(run);
     if (run.sectionLevel != 0 && block != nullptr) block(run);
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) linkLines(run, k);
+    const WalkLists& lists = run.walkLists;
+    if (lists.ready && lists.linkLevels.size() == run.links.count()) {
+      // LinkLineListsAnything, the masks read straight from the lists.
+      const unsigned mask = (listSelf ? 0x11u : 0x01u) << level;
+      const std::uint8_t* const levels = lists.linkLevels.data();
+      for (std::uint16_t k = 0, count = run.links.count(); k < count; ++k) {
+        if ((levels[k] & mask) != 0) linkLines(run, k);
+      }
+      continue;
+    }
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+      if (LinkLineListsAnything(run, k, listSelf)) linkLines(run, k);
+    }
   }
 }
 

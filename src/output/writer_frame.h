@@ -66,8 +66,14 @@ void EndWalkLists(RunState& run);
 
 // Whether the target of route item `item` is a link's address (IsLinkItem),
 // and whether it is one of our own addresses.
-bool TargetIsLink(const RunState& run, std::uint16_t item);
-bool TargetIsOwn(const RunState& run, std::uint16_t item);
+inline bool TargetIsLink(const RunState& run, std::uint16_t item) {
+  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kLinkTarget) != 0;
+  return IsLinkItem(run, item);
+}
+inline bool TargetIsOwn(const RunState& run, std::uint16_t item) {
+  if (run.walkLists.ready) return (run.walkLists.itemKind[item] & WalkLists::kOwnTarget) != 0;
+  return run.ownAddresses.IsOwnAddress(run.routes[item].target);
+}
 
 // Calls `visit` with the index of every link whose address has the
 // SectionLevel's wildcard count, in table order: the links that a list-form
@@ -106,13 +112,31 @@ void VisitSectionItems(const RunState& run, Visit visit) {
   }
 }
 
+// LinkLineListsAnything without WalkLists: true unless the link lists
+// nothing itself and has no item to walk below.
+bool LinkLineMayListAnything(const RunState& run, std::uint16_t link, bool listSelf);
+
 // False when the line of link `link` would list nothing at this section
 // level: not the link itself (with `listSelf`), nothing from the walk. Then
 // the dialects whose link lines start from a prefix shorter than the wrap
 // column write nothing for it, and what building the line leaves behind
 // (LinePrefix, LineBuffer, CurrentAddress) is set anew before anything
 // reads it, so they pass it over without building it.
-bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool listSelf);
+inline bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool listSelf) {
+  const WalkLists& lists = run.walkLists;
+  if (lists.ready && lists.linkLevels.size() == run.links.count()) {
+    if (run.sectionLevel > 3) return false;
+    const unsigned levels = lists.linkLevels[link] >> run.sectionLevel;
+    return (levels & (listSelf ? 0x11u : 0x01u)) != 0;
+  }
+  return LinkLineMayListAnything(run, link, listSelf);
+}
+
+// True when entries follow LinePrefix in LineBuffer: the line begins as
+// the prefix, entries only lengthen it, and a wrap begins it again.
+inline bool LineHasEntries(const RunState& run) {
+  return run.lineBuffer.size() != run.linePrefix.size();
+}
 
 // The link line of most dialects: LinePrefix as the caller built it, then,
 // if `listSelf`, the address of link `link` in list form, then the walk
@@ -151,9 +175,10 @@ bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf);
 
 // The four sections, Nodes to Default: each one's heading, then, from Nets
 // on, `block` (when given; Nodes gets its block before the sections), then
-// `linkLines` for every link in table order.
+// `linkLines` for every link in table order whose line lists anything
+// (LinkLineListsAnything with `listSelf`); the others are passed over.
 void WriteSections(RunState& run, void (*block)(RunState& run),
-                   void (*linkLines)(RunState& run, std::uint16_t link));
+                   void (*linkLines)(RunState& run, std::uint16_t link), bool listSelf);
 
 enum class SectionOrder {
   kNarrowestFirst,  // Nodes, Nets, Zones, Default; SectionLevel ends at 4

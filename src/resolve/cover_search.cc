@@ -106,79 +106,42 @@ const RouteItem* FirstSortedCover(std::span<const RouteItem> patterns,
 
 namespace {
 
-constexpr std::uint16_t kFreeSlot = 0xFFFF;
-
-std::size_t SlotsFor(std::size_t count) {
-  std::size_t slots = 16;
-  while (slots < 2 * count) slots *= 2;
-  return slots;
-}
-
-std::size_t Hash(const NodeAddress& a) {
-  std::uint64_t bits = (std::uint64_t{a.zone} << 32) | (std::uint64_t{a.net} << 16) | a.node;
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
-}  // namespace
-
-void SortedPatternIndex::Reserve(std::size_t count) { slots_.reserve(SlotsFor(count)); }
-
-namespace {
-
 // Which fields of `address` are wildcards: zone 4, net 2, node 1.
-int Shape(const NodeAddress& address) {
-  return (address.zone == kWildcard ? 4 : 0) | (address.net == kWildcard ? 2 : 0) |
-         (address.node == kWildcard ? 1 : 0);
+unsigned Shape(const NodeAddress& address) {
+  return static_cast<unsigned>(address.zone == kWildcard) << 2 |
+         static_cast<unsigned>(address.net == kWildcard) << 1 |
+         static_cast<unsigned>(address.node == kWildcard);
 }
 
 }  // namespace
 
-void SortedPatternIndex::Build(std::span<const RouteItem> patterns) {
-  patterns_ = patterns;
-  slots_.assign(SlotsFor(patterns.size()), kFreeSlot);
-  shapes_ = 0;
-  netKept_ = false;
-  const std::size_t mask = SlotCount() - 1;
-  for (std::size_t k = 0; k < patterns.size(); ++k) {
-    if (k > 0 && patterns[k].target == patterns[k - 1].target) continue;
-    shapes_ |= 1u << Shape(patterns[k].target);
-    std::size_t slot = Hash(patterns[k].target) & mask;
-    while (slots_[slot] != kFreeSlot) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<std::uint16_t>(k);
+TableCoverSearch::TableCoverSearch(const RouteTable& routes) : routes_(routes) {
+  for (std::uint16_t i = 0, n = routes.count(); i < n; ++i) {
+    shapes_ |= 1u << Shape(routes[i].target);
   }
+  // A node address covers only itself, which is never its own cover.
+  shapes_ &= ~1u;
 }
 
-const RouteItem* SortedPatternIndex::FirstCover(const NodeAddress& address) const {
+std::uint16_t TableCoverSearch::Search(const NodeAddress& address) const {
   // A wildcard field is 0xFFFF, above every number, so the covering targets
   // sort as their shapes count up with the zone the highest bit: the first
-  // one in the index is the first in sorted order. A covering target keeps
+  // one found is the first in sorted order, and the lowest item of a target
+  // is the first of its equals in a stable sort. A covering target keeps
   // the address's wildcards; the one with no more is the address itself.
-  const unsigned wild = static_cast<unsigned>(Shape(address));
+  const unsigned wild = Shape(address);
   // Net patterns, zone patterns and the world: the shapes 1, 3 and 7.
   constexpr unsigned kTidyShapes = (1u << 1) | (1u << 3) | (1u << 7);
   const bool byNet = wild == 0 && (shapes_ & ~kTidyShapes) == 0;
-  if (byNet && netKept_ && keptNet_.zone == address.zone && keptNet_.net == address.net) {
-    assert(keptCover_ == ScanForFirstSortedCover(patterns_, address));
-    return keptCover_;
-  }
-  const std::size_t mask = SlotCount() - 1;
-  const RouteItem* first = nullptr;
-  for (unsigned todo = shapes_ & ~(1u << wild); todo != 0 && first == nullptr;
+  std::uint16_t first = kNoItem;
+  for (unsigned todo = shapes_ & ~(1u << wild); todo != 0 && first == kNoItem;
        todo &= todo - 1) {
     const unsigned shape = static_cast<unsigned>(std::countr_zero(todo));
     if ((shape & wild) != wild) continue;
-    const NodeAddress target{(shape & 4) ? kWildcard : address.zone,
-                             (shape & 2) ? kWildcard : address.net,
-                             (shape & 1) ? kWildcard : address.node};
-    for (std::size_t slot = Hash(target) & mask; slots_[slot] != kFreeSlot;
-         slot = (slot + 1) & mask) {
-      const RouteItem& entry = patterns_[slots_[slot]];
-      if (!(entry.target == target)) continue;
-      first = &entry;
-      break;
-    }
+    first = routes_.Find({(shape & 4) ? kWildcard : address.zone,
+                          (shape & 2) ? kWildcard : address.net,
+                          (shape & 1) ? kWildcard : address.node});
   }
-  assert(first == ScanForFirstSortedCover(patterns_, address));
   if (byNet) {
     netKept_ = true;
     keptNet_ = address;

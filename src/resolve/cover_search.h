@@ -6,10 +6,8 @@
 #ifndef WEAVE_RESOLVE_COVER_SEARCH_H_
 #define WEAVE_RESOLVE_COVER_SEARCH_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "model/node_address.h"
 #include "model/route_table.h"
@@ -30,24 +28,31 @@ std::uint16_t BestRoutedCover(const RouteTable& routes, const NodeAddress& addre
 const RouteItem* FirstSortedCover(std::span<const RouteItem> patterns,
                                   const NodeAddress& address);
 
-// Where each target begins in a pattern table sorted by ComparePatterns, so
-// that FirstCover finds in a few probes what FirstSortedCover finds.
-class SortedPatternIndex {
+// The first cover of an address among the items of the route table, as
+// FirstSortedCover finds it in a stable sort of the table's patterns: the
+// covering targets are looked up in the table's own index in the order
+// they sort, each giving the lowest item of that target, so nothing is
+// copied or sorted.
+class TableCoverSearch {
  public:
-  // Room for a table of `count` patterns; throws std::bad_alloc when memory
-  // is short.
-  void Reserve(std::size_t count);
-  // Indexes `patterns`, which must not change while the index is used.
-  void Build(std::span<const RouteItem> patterns);
-  // The same entry as FirstSortedCover(patterns, address).
-  const RouteItem* FirstCover(const NodeAddress& address) const;
+  // The targets must not change while the search is used; `via` may.
+  explicit TableCoverSearch(const RouteTable& routes);
+  // The lowest item of the first target in sorted order that covers
+  // `address` and is not `address` itself, or kNoItem.
+  std::uint16_t FirstCover(const NodeAddress& address) const {
+    // The answer kept is that of a node address: one of the same zone and
+    // net is a node address too unless its node is the wildcard.
+    if (netKept_ && address.node != kWildcard && address.zone == keptNet_.zone &&
+        address.net == keptNet_.net) {
+      return keptCover_;
+    }
+    return Search(address);
+  }
 
  private:
-  std::size_t SlotCount() const { return slots_.size(); }
+  std::uint16_t Search(const NodeAddress& address) const;
 
-  std::span<const RouteItem> patterns_;
-  // Positions in patterns_ of the first entry of each target; 0xFFFF free.
-  std::vector<std::uint16_t> slots_;
+  const RouteTable& routes_;
   // Bit f set when some target has wildcards where f has its bits (zone 4,
   // net 2, node 1): targets of other shapes need not be looked up.
   unsigned shapes_ = 0;
@@ -56,7 +61,7 @@ class SortedPatternIndex {
   // another: the last such answer is kept.
   mutable bool netKept_ = false;
   mutable NodeAddress keptNet_;
-  mutable const RouteItem* keptCover_ = nullptr;
+  mutable std::uint16_t keptCover_ = kNoItem;
 };
 
 }  // namespace weave

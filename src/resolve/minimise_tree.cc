@@ -1,6 +1,7 @@
 #include "resolve/minimise_tree.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 #include <vector>
 
@@ -21,42 +22,65 @@ int ComparePatterns(const RouteItem& a, const RouteItem& b) {
   return 0;
 }
 
+namespace {
+
+#ifndef NDEBUG
+// Debug builds, and so the tests, hold every decision to the sorted copy of
+// the patterns that the search replaces.
+void CheckCover(const std::vector<RouteItem>& sorted, const RouteTable& items,
+                const NodeAddress& address, std::uint16_t cover) {
+  const RouteItem* scanned = FirstSortedCover(sorted, address);
+  assert((scanned == nullptr) == (cover == kNoItem));
+  assert(scanned == nullptr ||
+         (scanned->target == items[cover].target && scanned->via == items[cover].via));
+  (void)scanned;
+}
+#endif
+
+}  // namespace
+
 void MinimiseTree(RunState& run) {
   if (run.minimizeSetting == 0) return;
   RouteTable& routes = run.routes;
-  // Copies, so that a pattern marked Covered below still decides for the
-  // items under it by the route it had.
-  std::vector<RouteItem> patterns;
-  SortedPatternIndex covers;
+  // Reads go through the const accessor; the other one counts a change.
+  const RouteTable& items = routes;
+  const std::uint16_t n = items.count();
+  // The items to mark are all found before any is marked, so that a
+  // pattern marked Covered still decides for the items under it by the
+  // route it had.
+  std::vector<std::uint16_t> covered;
+  std::vector<std::uint8_t> linkItem;
   try {
-    patterns.reserve(routes.count());
-    covers.Reserve(routes.count());
+    covered.reserve(n);
+    linkItem = MarkLinkItems(run);
   } catch (const std::bad_alloc&) {
     run.console.Write(kMsgCannotMinimize);
     return;
   }
-  // Reads go through the const accessor; the other one counts a change.
-  const RouteTable& items = routes;
-  const std::uint16_t n = items.count();
+#ifndef NDEBUG
+  std::vector<RouteItem> sorted;
   for (std::uint16_t i = 0; i < n; ++i) {
-    if (IsPattern(items[i].target)) patterns.push_back(items[i]);
+    if (IsPattern(items[i].target)) sorted.push_back(items[i]);
   }
-  std::stable_sort(patterns.begin(), patterns.end(),
-                   [](const RouteItem& a, const RouteItem& b) {
-                     return ComparePatterns(a, b) < 0;
-                   });
-  covers.Build(patterns);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const RouteItem& a, const RouteItem& b) {
+    return ComparePatterns(a, b) < 0;
+  });
+#endif
+  const TableCoverSearch covers(items);
   for (std::uint16_t i = 0; i < n; ++i) {
     const RouteItem& item = items[i];
     if (item.via == kNoItem) continue;
-    const RouteItem* cover = covers.FirstCover(item.target);
+    const std::uint16_t cover = covers.FirstCover(item.target);
+#ifndef NDEBUG
+    CheckCover(sorted, items, item.target, cover);
+#endif
     // A pattern that is a link's address is sent to that link, not the way
     // its own item is routed, so it covers nothing.
-    if (cover && cover->via == item.via && !IsLinkItem(run, i) &&
-        !IsLink(run, cover->target)) {
-      routes[i].via = kCovered;
+    if (cover != kNoItem && items[cover].via == item.via && (linkItem[i] | linkItem[cover]) == 0) {
+      covered.push_back(i);
     }
   }
+  for (const std::uint16_t i : covered) routes[i].via = kCovered;
 }
 
 }  // namespace weave

@@ -45,21 +45,20 @@ void PrintLoop(RunState& run, const NodeAddress& target) {
   PrintNotice(run, kMsgRouteLoop, target);
 }
 
-// Step 3 for one routed item: skip relays until the item hangs directly
-// below a root or a link that is no pattern; a chain that returns to the
-// item, or never ends, makes it a root.
-void ShortenChain(RunState& run, std::uint16_t i) {
+// Step 3 for one item routed via a relay that is routed itself: skip
+// relays until the item hangs directly below a root or a link that is no
+// pattern; a chain that returns to the item, or never ends, makes it a
+// root.
+void ShortenChain(RunState& run, const std::vector<std::uint8_t>& marks, std::uint16_t i) {
   RouteTable& routes = run.routes;
   // Reads go through the const accessor; the other one counts a change.
   const RouteTable& items = routes;
   std::uint16_t via = items[i].via;
-  // Most items hang below a link's root item already.
-  if (items[via].via == kNoItem) return;
   const NodeAddress remembered = items[i].target;
   for (unsigned shortened = 0;;) {
     const RouteItem& relay = items[via];
     if (relay.via == kNoItem) return;
-    if (relay.target.node != kWildcard && IsLinkItem(run, via)) return;
+    if (relay.target.node != kWildcard && (marks[via] & kLinkItemMark) != 0) return;
     via = relay.via;
     routes[i].via = via;
     if (items[via].target == remembered) {
@@ -97,34 +96,54 @@ std::uint16_t MatchScore(const NodeAddress& address, const NodeAddress& pattern)
   return score;
 }
 
+std::vector<std::uint8_t> MarkLinkItems(const RunState& run) {
+  const RouteTable& items = run.routes;
+  std::vector<std::uint8_t> marks(items.count(), 0);
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    items.VisitTarget(run.links[k].address, [&marks](std::uint16_t i) { marks[i] = kLinkItemMark; });
+  }
+  return marks;
+}
+
 bool ResolveRouting(RunState& run) {
   RouteTable& routes = run.routes;
   const RouteTable& items = routes;
   // Resolution adds links, never items.
   const std::uint16_t n = routes.count();
+  // Which items are a link's, kept as the steps go: marked from the links
+  // on the targets as read, which tidying leaves as they are unless they
+  // are untidy patterns; those are looked up again once tidied.
+  std::vector<std::uint8_t> marks = MarkLinkItems(run);
   for (std::uint16_t i = 0; i < n; ++i) {
     RouteItem& item = routes[i];
+    const NodeAddress read = item.target;
     Tidy(item.target);
-    if (item.via == kNoItem && !IsLinkItem(run, i)) AttachToBestCover(run, i);
+    if (!(item.target == read)) marks[i] = IsLinkItem(run, i) ? kLinkItemMark : 0;
+    if (item.via == kNoItem && (marks[i] & kLinkItemMark) == 0) AttachToBestCover(run, i);
   }
   // The items of our own addresses, marked from the addresses once the
   // targets are tidy, rather than each relay compared with all of them.
-  std::vector<bool> own(n, false);
+  constexpr std::uint8_t kOwnMark = 2;
   for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
-    items.VisitTarget(run.ownAddresses[k], [&own](std::uint16_t i) { own[i] = true; });
+    items.VisitTarget(run.ownAddresses[k], [&marks](std::uint16_t i) { marks[i] |= kOwnMark; });
   }
   for (std::uint16_t i = 0; i < n; ++i) {
     const RouteItem& item = items[i];
-    if (item.via >= n || !own[item.via]) continue;
-    if (IsLinkItem(run, i)) continue;
-    if (!run.links.Add(LinkRecord{run.defaultFlavorSetting, item.target})) {
+    if (item.via >= n || (marks[item.via] & kOwnMark) == 0) continue;
+    if ((marks[i] & kLinkItemMark) != 0) continue;
+    const NodeAddress target = item.target;
+    if (!run.links.Add(LinkRecord{run.defaultFlavorSetting, target})) {
       run.console.Write(kMsgTooManyLinks);
       return false;
     }
-    PrintNotice(run, kMsgRoutedViaUs, item.target);
+    // The new link counts from now on, for every item of its address.
+    items.VisitTarget(target, [&marks](std::uint16_t j) { marks[j] |= kLinkItemMark; });
+    PrintNotice(run, kMsgRoutedViaUs, target);
   }
   for (std::uint16_t i = 0; i < n; ++i) {
-    if (items[i].via != kNoItem) ShortenChain(run, i);
+    // Most items hang below a link's root item already.
+    const std::uint16_t via = items[i].via;
+    if (via != kNoItem && items[via].via != kNoItem) ShortenChain(run, marks, i);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #define WEAVE_RESOLVE_RESOLVE_ROUTING_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "model/node_address.h"
 
@@ -16,6 +17,11 @@ struct RunState;
 // it; else zone 1 or 2, net 10 or 20, node 100 or 200 for a wildcard or a
 // matching number, so 111 is the world and 222 the address itself.
 std::uint16_t MatchScore(const NodeAddress& address, const NodeAddress& pattern);
+
+// For each route item, kLinkItemMark when its target is the address of a
+// link (IsLinkItem), from a lookup per link instead of one per item.
+inline constexpr std::uint8_t kLinkItemMark = 1;
+std::vector<std::uint8_t> MarkLinkItems(const RunState& run);
 
 // Runs once after the last configuration pass. False, after "Too many
 // links.", only when an address routed via us could not become a link.

@@ -9,8 +9,8 @@ namespace weave {
 
 bool RunState::AllocateStorage() {
   try {
-    lineBuffer.reserve(1000);
-    linePrefix.reserve(60);
+    lineBuffer.Reserve(1000);
+    linePrefix.Reserve(60);
     routes.Reserve();
     links.Reserve();
   } catch (const std::bad_alloc&) {

@@ -20,6 +20,7 @@
 #include "model/route_table.h"
 #include "platform/file_system.h"
 #include "run/console.h"
+#include "run/line_text.h"
 #include "run/splice_files.h"
 
 namespace weave {
@@ -58,6 +59,13 @@ struct WalkLists {
   std::vector<std::uint16_t> linkWalk;
   std::vector<std::uint16_t> start;
   std::vector<std::uint16_t> listed;
+  // For each link, bit l when its walk lists anything at section level l,
+  // bit 4 + l when its own address has l wildcard fields.
+  std::vector<std::uint8_t> linkLevels;
+  // The item each walk goes below (kNoItem for walk 0), and for each route
+  // item the walk that lists it (0 when none does).
+  std::vector<std::uint16_t> walkItem;
+  std::vector<std::uint16_t> itemWalk;
 };
 
 struct RunState {
@@ -110,8 +118,8 @@ struct RunState {
   std::time_t startTime = 0;
   FormatSettings format;
   std::uint16_t sectionLevel = 0;
-  std::string lineBuffer;
-  std::string linePrefix;
+  LineText lineBuffer;
+  LineText linePrefix;
   // The T-mail link that a wrapped line must end with; zone 0 when none.
   NodeAddress pendingVia;
   // What the writers would otherwise work out again for every section and
@@ -133,6 +141,18 @@ inline std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
                        PatternPlace{run.sectionLevel, run.currentAddress,
                                     run.ownAddresses.Main()},
                        address, line, form);
+}
+
+// The same for the line being filled, whose entry is written in place.
+inline std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
+                                   LineText& line, Form form) {
+  if (form == Form::kList && WildcardCount(address) != run.sectionLevel) {
+    return static_cast<std::uint16_t>(line.size());
+  }
+  line.EndAt(PutPattern(run.format, run.currentAddress, address, form,
+                        line.Room(kMaxEntryLength)));
+  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : address;
+  return static_cast<std::uint16_t>(line.size());
 }
 
 inline std::string AddressText(const RunState& run, const NodeAddress& address) {

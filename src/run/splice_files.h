@@ -33,7 +33,12 @@ class OutputStream {
   void Write(std::string_view text);
   // A line: the text and a line end.
   void WriteLine(std::string_view text) {
-    if (plainLineEnds_) {
+    if (plainLineEnds_ && text.size() < kBufferSize - used_) {
+      // Most lines: the text and its newline straight into the buffer.
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      buffer_[used_ + text.size()] = '\n';
+      used_ += text.size() + 1;
+    } else if (plainLineEnds_) {
       Copy(text);
       Copy("\n");
     } else {

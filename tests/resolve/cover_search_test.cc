@@ -187,22 +187,25 @@ TEST(CoverSearchTest, BestRoutedCoverIsTheFirstOfTheHighestScore) {
 TEST(CoverSearchTest, FirstSortedCoverIsTheFirstCoverInSortedOrder) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
+    // The table holds every item, node addresses too; the sorted copy its
+    // patterns. Each item's `via` is its own number, so an answer names
+    // one item.
+    test::TestRun run;
     std::vector<RouteItem> patterns;
     for (int i = 0; i < 120; ++i) {
       RouteItem item;
       item.target = RandomAddress(random);
       if (seed % 2 == 0) Tidy(item.target);
-      if (!IsPattern(item.target)) continue;
       item.via = static_cast<std::uint16_t>(i);
-      patterns.push_back(item);
+      run->routes.Append(item);
+      if (IsPattern(item.target)) patterns.push_back(item);
     }
     std::stable_sort(patterns.begin(), patterns.end(),
                      [](const RouteItem& a, const RouteItem& b) {
                        return ComparePatterns(a, b) < 0;
                      });
-    SortedPatternIndex index;
-    index.Reserve(patterns.size());
-    index.Build(patterns);
+    const RouteTable& routes = run->routes;
+    const TableCoverSearch search(routes);
     // In order (the nodes of a net one after another), then shuffled and
     // twice over, so that an answer kept for one net meets the others.
     std::vector<NodeAddress> probes = AllProbes();
@@ -218,7 +221,11 @@ TEST(CoverSearchTest, FirstSortedCoverIsTheFirstCoverInSortedOrder) {
         break;
       }
       ASSERT_EQ(FirstSortedCover(patterns, probe), scanned) << "seed " << seed;
-      ASSERT_EQ(index.FirstCover(probe), scanned) << "seed " << seed;
+      const std::uint16_t found = search.FirstCover(probe);
+      ASSERT_EQ(found == kNoItem, scanned == nullptr) << "seed " << seed;
+      if (found != kNoItem) {
+        ASSERT_EQ(routes[found].via, scanned->via) << "seed " << seed;
+      }
     }
   }
 }

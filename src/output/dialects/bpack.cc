@@ -35,7 +35,7 @@ void WriteBPack(RunState& run) {
   WriteCommonHeader(run, "BPack");
   run.splice.output.Write("; *** Direct links\n");
   WriteBPackDirectBlock(run);
-  WriteSections(run, WriteBPackDirectBlock, WriteBPackRouteLine);
+  WriteSections(run, WriteBPackDirectBlock, WriteBPackRouteLine, false);
 }
 
 }  // namespace weave

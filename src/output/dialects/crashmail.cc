@@ -14,6 +14,16 @@ namespace {
 // 3:*/*.*, *:*/*.*.
 constexpr FormatSettings kCrashMailFormat = {1, 1, 0, 1, 0, 0};
 
+// Appends `"` and the entry of `address` without the blank it begins with:
+// the quote is written in the blank's place. False, appending nothing, when
+// a list-form entry is not written.
+bool AppendQuotedEntry(RunState& run, const NodeAddress& address, LineText& line, Form form) {
+  const std::size_t quote = line.size();
+  if (AppendPattern(run, address, line, form) == quote) return false;
+  line[quote] = '"';
+  return true;
+}
+
 // Writes ROUTE "<destination>" "<relay>.0" <main> when `destination` has
 // the SectionLevel's wildcard count. A relay that is a pattern becomes a
 // CrashMail destination pattern (2:244/*.0 sends to the node itself).
@@ -21,15 +31,11 @@ void WriteRouteStatement(RunState& run, const NodeAddress& destination,
                          const NodeAddress& relay, std::string_view mainText) {
   // Built in the line buffer: thousands of statements, none of them formatted
   // or allocated on its own.
-  std::string& line = run.lineBuffer;
-  line.assign("ROUTE \"");
-  std::size_t start = line.size();
-  if (AppendPattern(run, destination, line, Form::kList) == start) return;
-  line.erase(start, 1);  // the blank each entry begins with
-  line += "\" \"";
-  start = line.size();
-  AppendPattern(run, relay, line, Form::kHead);
-  line.erase(start, 1);
+  LineText& line = run.lineBuffer;
+  line = "ROUTE ";
+  if (!AppendQuotedEntry(run, destination, line, Form::kList)) return;
+  line += "\" ";
+  AppendQuotedEntry(run, relay, line, Form::kHead);
   line += ".0\" ";
   line += mainText;
   WriteOutputLine(run, line);

@@ -41,7 +41,7 @@ void WriteHpt(RunState& run) {
   // Kept for the rest of the run: the unrouted list follows in this syntax.
   run.commentChar = '#';
   WriteCommonHeader(run, "hpt");
-  WriteSections(run, nullptr, WriteHptRouteLines);
+  WriteSections(run, nullptr, WriteHptRouteLines, true);
 }
 
 }  // namespace weave

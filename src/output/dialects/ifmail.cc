@@ -39,25 +39,44 @@ std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
   return item.via;
 }
 
+// What follows a destination on its lines: "\tifmail-<letter>:<relay's
+// host name>", which depends on the relay alone.
+struct RelayText {
+  std::uint16_t relay = kNoItem;
+  std::size_t length = 0;
+  char text[16 + kMaxHostNameLength];
+};
+
+void PutRelayText(const RunState& run, std::uint16_t relay, RelayText& made) {
+  const NodeAddress& relayAddress = run.routes[relay].target;
+  char* out = made.text;
+  std::memcpy(out, "\tifmail-", 8);
+  out += 8;
+  // One mailer per host: the first record of the relay's address names
+  // it, as a letter per record would name a mailer that does not exist.
+  bool named = false;
+  run.links.VisitAddress(relayAddress, [&](std::uint16_t k) {
+    if (!named) *out++ = *IfmailFlavourLetter(run.links[k]);
+    named = true;
+  });
+  *out++ = ':';
+  out = PutHostName(relayAddress, out);
+  made.relay = relay;
+  made.length = static_cast<std::size_t>(out - made.text);
+}
+
 void WriteIfmailSection(RunState& run) {
   const RouteTable& routes = run.routes;
+  // The items of a net mostly come one after another, routed alike.
+  RelayText relayText;
   // Each section holds the targets of its own wildcard count only.
   VisitSectionItems(run, [&](std::uint16_t i) {
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) return;
-    run.lineBuffer.assign(1, '.');
+    run.lineBuffer = ".";
     if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
-    run.lineBuffer += "\tifmail-";
-    const NodeAddress& relayAddress = routes[relay].target;
-    // One mailer per host: the first record of the relay's address names
-    // it, as a letter per record would name a mailer that does not exist.
-    bool named = false;
-    run.links.VisitAddress(relayAddress, [&run, &named](std::uint16_t k) {
-      if (!named) run.lineBuffer += IfmailFlavourLetter(run.links[k]);
-      named = true;
-    });
-    run.lineBuffer += ":";
-    AppendHostName(run, relayAddress, run.lineBuffer, true);
+    if (relay != relayText.relay) PutRelayText(run, relay, relayText);
+    run.lineBuffer += std::string_view(relayText.text, relayText.length);
     // A node's own host name, then the domain of its points.
     if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
     WriteOutputLine(run, run.lineBuffer);
@@ -66,27 +85,39 @@ void WriteIfmailSection(RunState& run) {
 
 }  // namespace
 
-bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
-                    bool forced) {
-  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  // Put together here and appended once: "f65535.n65535.z65535.fidonet.org"
-  // at most.
-  char text[48];
-  char* out = text;
-  const std::pair<char, std::uint16_t> fields[] = {
-      {'f', address.node}, {'n', address.net}, {'z', address.zone}};
+char* PutHostName(const NodeAddress& address, char* out) {
+  // A copy, which the characters written cannot change, stays in registers.
+  const NodeAddress a = address;
+  char* const begin = out;
+  const std::pair<char, std::uint16_t> fields[] = {{'f', a.node}, {'n', a.net}, {'z', a.zone}};
   for (auto [letter, value] : fields) {
     if (value == kWildcard) continue;
-    if (out != text) *out++ = '.';
+    if (out != begin) *out++ = '.';
     *out++ = letter;
     out = PutDecimal(out, value);
   }
   // The world is the domain itself.
   constexpr std::string_view kSuffix(kDomainSuffix);
-  const std::string_view suffix = out == text ? kSuffix.substr(1) : kSuffix;
-  std::memcpy(out, suffix.data(), suffix.size());
-  out += suffix.size();
-  line.append(text, static_cast<std::size_t>(out - text));
+  if (out == begin) {
+    std::memcpy(out, kSuffix.data() + 1, kSuffix.size() - 1);
+    return out + kSuffix.size() - 1;
+  }
+  std::memcpy(out, kSuffix.data(), kSuffix.size());
+  return out + kSuffix.size();
+}
+
+bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
+                    bool forced) {
+  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
+  char text[kMaxHostNameLength];
+  line.append(text, static_cast<std::size_t>(PutHostName(address, text) - text));
+  return true;
+}
+
+bool AppendHostName(const RunState& run, const NodeAddress& address, LineText& line,
+                    bool forced) {
+  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
+  line.EndAt(PutHostName(address, line.Room(kMaxHostNameLength)));
   return true;
 }
 

@@ -28,7 +28,7 @@ void WriteImbink(RunState& run) {
   run.commentChar = '#';
   WriteCommonHeader(run, "Imbink");
   WriteFlavourRows(run, kImbinkLinkLists);
-  WriteSections(run, nullptr, WriteImbinkStaticLine);
+  WriteSections(run, nullptr, WriteImbinkStaticLine, true);
 }
 
 }  // namespace weave

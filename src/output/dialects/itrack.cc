@@ -20,7 +20,7 @@ void WriteITrackLinkLine(RunState& run, std::uint16_t link) {
 void WriteITrack(RunState& run) {
   SetFormat(run, kITrackFormat);
   WriteCommonHeader(run, "iTrack");
-  WriteSections(run, nullptr, WriteITrackLinkLine);
+  WriteSections(run, nullptr, WriteITrackLinkLine, true);
 }
 
 }  // namespace weave

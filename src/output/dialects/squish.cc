@@ -1,5 +1,7 @@
 // Squish: Send statements naming the links by flavour, then one Route
 // statement per link and section.
+#include <string_view>
+
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "run/run_state.h"
@@ -20,11 +22,12 @@ constexpr FlavourRow kSquishSendBlock[] = {
 }  // namespace
 
 void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
-  std::string& prefix = run.linePrefix;
-  prefix.assign("Route ", 6);
-  prefix += PickFlavourWord(link, kFlavourWords);
-  prefix.append((link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
-  prefix.append((link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
+  LineText& prefix = run.linePrefix;
+  prefix = std::string_view("Route ", 6);
+  // Every word of the table is six characters long.
+  prefix += std::string_view(PickFlavourWord(link, kFlavourWords), 6);
+  prefix += std::string_view((link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
+  prefix += std::string_view((link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
   AppendPattern(run, link.address, prefix, Form::kHead);
   prefix += ' ';
 }
@@ -48,7 +51,7 @@ void WriteSquish(RunState& run) {
   run.splice.output.Write("; *** Direct links\n;\n");
   WriteSquishSendBlock(run);
   run.splice.output.Write(";\n; *** Route\n;\n");
-  WriteSections(run, WriteSquishSendBlock, WriteSquishRouteLine);
+  WriteSections(run, WriteSquishSendBlock, WriteSquishRouteLine, false);
 }
 
 }  // namespace weave

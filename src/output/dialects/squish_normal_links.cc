@@ -7,6 +7,7 @@
 // word takes. No section can keep normal mail from later lines, so the sysop
 // is told which links need a flavour.
 #include <cstdint>
+#include <vector>
 
 #include "model/pattern_format.h"
 #include "model/route_table.h"
@@ -52,9 +53,43 @@ bool RoutesFiles(const RunState& run, const NodeAddress& address) {
   return files;
 }
 
+// What the Route lines list, as HandedOn asks for it: the item of the link
+// address whose lines list item `i` (kNoItem when none does), and whether
+// some record of that address writes its lines with "file".
+class Listings {
+ public:
+  explicit Listings(const RunState& run) : run_(run) {
+    // With the writers' lists each item's walk is known, and the walks
+    // that carry files are marked from the links.
+    const WalkLists& lists = run.walkLists;
+    known_ = lists.ready && lists.itemWalk.size() == run.routes.count() &&
+             lists.linkWalk.size() == run.links.count();
+    if (!known_) return;
+    walkFiles_.assign(lists.walkItem.size(), false);
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+      if (run.links[k].flags & LinkFlags::kFiles) walkFiles_[lists.linkWalk[k]] = true;
+    }
+  }
+
+  std::uint16_t LinkItem(std::uint16_t i) const {
+    if (!known_) return ListingLinkItem(run_, i);
+    return run_.walkLists.walkItem[run_.walkLists.itemWalk[i]];
+  }
+
+  bool Files(std::uint16_t i, const NodeAddress& other) const {
+    if (!known_) return RoutesFiles(run_, other);
+    return walkFiles_[run_.walkLists.itemWalk[i]];
+  }
+
+ private:
+  const RunState& run_;
+  bool known_ = false;
+  std::vector<bool> walkFiles_;
+};
+
 // True when a Route line of another link address takes the mail of `link`:
 // one that lists a target covering its address (MatchScore not 0).
-bool HandedOn(const RunState& run, const LinkRecord& link) {
+bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& link) {
   const bool noArc = (link.flags & LinkFlags::kNoArc) != 0;
   NodeAddress covers[8];
   const int count = CoveringTargets(link.address, covers);
@@ -64,11 +99,11 @@ bool HandedOn(const RunState& run, const LinkRecord& link) {
     if (covers[c] == link.address) continue;
     run.routes.VisitTarget(covers[c], [&](std::uint16_t i) {
       if (handedOn) return;
-      const std::uint16_t linkItem = ListingLinkItem(run, i);
+      const std::uint16_t linkItem = listings.LinkItem(i);
       if (linkItem == kNoItem) return;
       const NodeAddress& other = run.routes[linkItem].target;
       if (other == link.address) return;
-      if (noArc || RoutesFiles(run, other)) handedOn = true;
+      if (noArc || listings.Files(i, other)) handedOn = true;
     });
   }
   return handedOn;
@@ -78,10 +113,11 @@ bool HandedOn(const RunState& run, const LinkRecord& link) {
 
 void WarnOfHandedOnNormalLinks(RunState& run) {
   constexpr std::uint16_t kFlavoured = LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold;
+  const Listings listings(run);
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
     const LinkRecord& link = run.links[k];
     if (link.flags & kFlavoured) continue;
-    if (HandedOn(run, link)) {
+    if (HandedOn(run, listings, link)) {
       // A node can have hundreds of them: no system call for each.
       run.console.WriteProgress(FillIn(kMsgNormalLinkHandedOn, AddressText(run, link.address)));
     }

@@ -67,7 +67,7 @@ void WriteTMail(RunState& run) {
   WriteCommonHeader(run, "T-mail");
   run.splice.output.Write("; *** Direct links\n");
   WriteTMailDirectBlock(run);
-  WriteSections(run, WriteTMailDirectBlock, WriteTMailLinkLines);
+  WriteSections(run, WriteTMailDirectBlock, WriteTMailLinkLines, false);
   // Nothing written after the section may end in a link.
   run.pendingVia = NodeAddress{};
 }

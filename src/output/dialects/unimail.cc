@@ -37,7 +37,7 @@ void WriteUnimail(RunState& run) {
   run.splice.output.Write(";\n; *** Route\n;\n");
   // Ordinary links are named in no Send statement: there is no send block
   // before the Nodes section.
-  WriteSections(run, WriteUnimailSendBlock, WriteUnimailRouteLine);
+  WriteSections(run, WriteUnimailSendBlock, WriteUnimailRouteLine, true);
 }
 
 }  // namespace weave
