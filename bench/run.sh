@@ -53,15 +53,19 @@ measure() {
   grep -q "Done! Total of ${expect% *} links and ${expect#* } items\.$" \
     "$dir/console.txt" || return 1
   # The destination now holds a routing section, as it does on every later
-  # run; the floor reads and writes it in that state too.
+  # run; the floor reads and writes it in that state too. In the timed
+  # rounds the console goes to /dev/null, as the floor's standard error
+  # does: a console file truncated at every round would make ext4 flush it
+  # when the run closes it (its guard for files replaced by truncation),
+  # the caller's cost rather than the run's.
   rounds=$(
     cd "$dir"
     mapfile -t files <reads.txt
     for ((r = 0; r < runs; ++r)); do
       if [ -n "$before" ]; then
-        echo "before $(nice -n 10 "$timer" -n 1 -e console.txt -- "$before")"
+        echo "before $(nice -n 10 "$timer" -n 1 -- "$before")"
       fi
-      echo "run $(nice -n 10 "$timer" -n 1 -e console.txt -- "$weave")"
+      echo "run $(nice -n 10 "$timer" -n 1 -- "$weave")"
       echo "floor $(nice -n 10 "$timer" -n 1 -- "$floor" "${files[@]}")"
     done
   )
