@@ -71,12 +71,15 @@ class LineReader {
     }
   }
 
-  // The next piece, as Next gives it, whose first byte `wanted` takes; the
-  // pieces before it are passed over and only counted in `passed`. At kEnd
-  // `passed` has counted every piece that was left. A reader that looks
-  // for a few lines of a large file spends most of its time here, so the
-  // buffer's place is kept in registers and a piece passed over costs one
-  // search for its end.
+  // The next piece, as Next gives it, that `wanted` takes; the pieces
+  // before it are passed over and only counted in `passed`. `wanted` is
+  // shown what the buffer holds from a piece's first byte on (at least
+  // that byte; it may run past the piece's end): it may take a piece that
+  // is not wanted, but must never refuse one that is. At kEnd `passed` has
+  // counted every piece that was left. A reader that looks for a few
+  // lines of a large file spends most of its time here, so the buffer's
+  // place is kept in registers and a piece passed over costs one search
+  // for its end.
   template <typename Wanted>
   ReadStatus NextWanted(std::size_t maxLength, Wanted&& wanted, std::uint64_t& passed,
                         std::string_view& piece) {
@@ -85,23 +88,29 @@ class LineReader {
     const char* end = buffer_.get() + end_;
     std::uint64_t count = passed;
     for (;;) {
-      while (start != end && !wanted(*start)) {
+      for (; start != end; ++count) {
         const std::size_t available = static_cast<std::size_t>(end - start);
+        if (wanted(std::string_view(start, available))) {
+          begin_ = static_cast<std::size_t>(start - buffer_.get());
+          passed = count;
+          return Next(maxLength, piece);
+        }
         const void* newline =
             std::memchr(start, '\n', available < maxLength ? available : maxLength);
         if (newline == nullptr) break;
         start = static_cast<const char*>(newline) + 1;
-        ++count;
       }
+      // The piece does not end inside what the buffer holds.
       begin_ = static_cast<std::size_t>(start - buffer_.get());
       passed = count;
-      if (start != end && wanted(*start)) return Next(maxLength, piece);
-      // The piece does not end inside what the buffer holds.
       const ReadStatus status = NextFromFile(maxLength, piece);
-      if (status != ReadStatus::kPiece || wanted(piece[0])) return status;
+      if (status != ReadStatus::kPiece) return status;
+      end = buffer_.get() + end_;
+      if (wanted(std::string_view(piece.data(), static_cast<std::size_t>(end - piece.data())))) {
+        return status;
+      }
       ++count;
       start = buffer_.get() + begin_;
-      end = buffer_.get() + end_;
     }
   }
 

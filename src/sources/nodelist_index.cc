@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -62,14 +63,24 @@ ClassifiedLine Classify(std::string_view line) {
   return {};
 }
 
-// The first bytes of zone, host and region lines, in either letter case.
-constexpr std::array<bool, 256> kNetLineStarts = [] {
-  std::array<bool, 256> starts{};
-  for (char c : std::string_view("zhrZHR")) starts[static_cast<unsigned char>(c)] = true;
-  return starts;
-}();
+// Four bytes as they lie in memory, as one number.
+constexpr std::uint32_t FourBytes(char a, char b, char c, char d) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{a, b, c, d});
+}
 
-inline bool MayMarkANet(char first) { return kNetLineStarts[static_cast<unsigned char>(first)]; }
+// Whether a piece, of which `ahead` holds the first bytes, may be a zone,
+// host or region line: whether it begins with "zone", "host" or "regi" in
+// either letter case (folding with 0x20 can only take more). A piece too
+// short for that is none, but one cut off by the end of what the buffer
+// holds might be.
+inline bool MayMarkANet(std::string_view ahead) {
+  if (ahead.size() < 4) return true;
+  std::uint32_t word;
+  std::memcpy(&word, ahead.data(), 4);
+  word |= FourBytes(0x20, 0x20, 0x20, 0x20);
+  return (word == FourBytes('z', 'o', 'n', 'e')) | (word == FourBytes('h', 'o', 's', 't')) |
+         (word == FourBytes('r', 'e', 'g', 'i'));
+}
 
 // A number read like atoi from `p` on, but never past `end`, modulo 65536.
 // (This and AddEntry run for every line of a nodelist: inline.)
@@ -138,9 +149,12 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
     const std::uint64_t at = piece++;
     if (line[0] == ',') {
       // Most lines of a net are nodes with an empty keyword: their number
-      // follows the comma.
-      AddEntry(index, at, last, NodelistIndex::kNode,
-               ReadNumber(line.data() + 1, line.data() + line.size()));
+      // follows the comma. Outside the nets kept, the pass-over hands out
+      // such a line only where it could not see its first four bytes.
+      if (keeping) {
+        AddEntry(index, at, last, NodelistIndex::kNode,
+                 ReadNumber(line.data() + 1, line.data() + line.size()));
+      }
       continue;
     }
     if (line[0] == ';') continue;

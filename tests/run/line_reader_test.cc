@@ -75,6 +75,66 @@ TEST(LineReaderTest, AReadErrorEndsThePiecesHandedOut) {
   }
 }
 
+TEST(LineReaderTest, PiecesPassedOverAreCountedAsNextWouldCutThem) {
+  // The wanted pieces begin with "Want"; the test is shown four bytes
+  // where the buffer holds them and takes the piece where it does not, as
+  // it may. Whatever it takes that is not wanted is counted here.
+  const std::string x998(998, 'x'), x999(999, 'x');
+  const std::string kTexts[] = {
+      "a\nWant 1\nb\nc\nWant 2\nd\n",
+      // Lines of 998, 999 and 1000 bytes with their newline, each before a
+      // wanted line, and a later piece of a long line that is wanted.
+      x998.substr(1) + "\nWant 1\n" + x998 + "\nWant 2\n" + x999 + "\nWant 3\n" + x999 +
+          "Want 4\n" + x999 + "Wan\nWant 5",
+      // CR LF, empty lines, a wanted line cut short and the last line
+      // without a newline.
+      "a\r\nWant 1\r\n\r\n\n\nWan\nWantWant\r\nb",
+      "Want",
+      "Wan",
+      "",
+  };
+  auto wanted = [](std::string_view ahead) {
+    EXPECT_FALSE(ahead.empty());
+    return ahead.size() < 4 || ahead.substr(0, 4) == "Want";
+  };
+  for (const std::string& text : kTexts) {
+    std::string expected;
+    std::size_t passed = 0;
+    for (std::string_view rest = text; !rest.empty();) {
+      const std::string_view piece = TakePiece(rest, 999);
+      if (piece.substr(0, 4) == "Want") {
+        expected += std::to_string(passed) + " " + std::string(piece) + "|";
+      }
+      ++passed;
+    }
+    expected += std::to_string(passed) + " end";
+    // However the reads fall against the pieces and the buffer's end.
+    for (std::size_t chunk : {1u, 2u, 3u, 5u, 1000u, 1001u, 65536u}) {
+      for (std::size_t bufferSize : {1024u, 65536u}) {
+        test::TextFile file(text, chunk);
+        LineReader reader(file, bufferSize);
+        std::string read;
+        std::uint64_t counted = 0;
+        std::string_view piece;
+        for (;;) {
+          const ReadStatus status = reader.NextWanted(999, wanted, counted, piece);
+          if (status != ReadStatus::kPiece) {
+            EXPECT_EQ(status, ReadStatus::kEnd);
+            break;
+          }
+          if (piece.substr(0, 4) == "Want") {
+            read += std::to_string(counted) + " " + std::string(piece) + "|";
+          }
+          ++counted;
+        }
+        read += std::to_string(counted) + " end";
+        EXPECT_EQ(read, expected) << text.substr(0, 20) << ", reads of " << chunk
+                                  << ", buffer of " << bufferSize;
+      }
+    }
+  }
+}
+
 TEST(ReadWholeFileTest, TheWholeFileOrAnError) {
   const std::string text = std::string(50000, 'x') + "\nend";
   for (std::size_t chunk : {1u, 4096u, 65536u}) {

@@ -51,11 +51,12 @@ std::string Describe(const NodelistIndex& index) {
   return text + "pieces " + std::to_string(index.pieces) + "\n";
 }
 
-std::string IndexOf(const std::string& nodelist, std::size_t chunk = 7) {
+std::string IndexOf(const std::string& nodelist, std::size_t chunk = 7,
+                    const NetChoice& nets = NetChoice::Every()) {
   test::TextFile file(nodelist, chunk);
   LineReader reader(file, 65536);
   NodelistIndex index;
-  EXPECT_TRUE(IndexNodelist(reader, index));
+  EXPECT_TRUE(IndexNodelist(reader, index, nets));
   return Describe(index);
 }
 
@@ -134,6 +135,70 @@ TEST(IndexNodelistTest, OfTheNetsChosenOnly) {
     NodelistIndex index;
     ASSERT_TRUE(IndexNodelist(reader, index, NetChoice(c.nets))) << c.name;
     EXPECT_EQ(Describe(index), c.index) << c.name;
+  }
+}
+
+TEST(IndexNodelistTest, LinesPassedOverOutsideTheNetsKept) {
+  // Outside net 450 the lines are passed over, only counted, up to the
+  // next one that begins like a zone, host or region line.
+  auto line = [](std::string start, std::size_t length) {
+    start.resize(length - 1, 'x');
+    return start + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string nodelist;
+    const char* index;
+  } const kCases[] = {
+      {"lines of 998, 999 and 1000 bytes with their newline, the last two pieces",
+       "Host,7\n" + line(",1,", 998) + "Host,450\n,2\nHost,8\n" + line(",3,", 999) +
+           "Host,450\nHost,9\n" + line(",4,", 1000) + "Host,450\n,5\n",
+       "2 host 450\n3 node 2\n4 host 8\n6 host 450\n7 host 9\n10 host 450\n11 node 5\n"
+       "pieces 12\n"},
+      {"a host line right after a long line: as its later piece, and as the next line",
+       "Host,7\n,1," + std::string(996, 'x') + "Host,450,x\n,2\nHost,8\n" +
+           std::string(999, 'x') + "\nHost,450\n,3",
+       "2 host 450\n3 node 2\n4 host 8\n7 host 450\n8 node 3\npieces 9\n"},
+      {"CR LF", "Host,7\r\n,1\r\nHost,450\r\n,2\r\nHost,8\r\n,3\r\n",
+       "2 host 450\n3 node 2\n4 host 8\npieces 6\n"},
+      {"keywords in any letter case, and their look-alikes",
+       "Host,7\nHOST,450\n,1\nhost,8\nHos,450\n,2\nZON,2\nzONE,3\nregio,450\n"
+       "rEgIoN,450\n,4\nHostess,450\n,5\n",
+       "1 host 450\n2 node 1\n3 host 8\n7 zone 3\n9 host 450\n10 node 4\n11 host 0\n"
+       "pieces 13\n"},
+      {"the zone lines stay, the other lines of a net not kept do not",
+       "Host,7\n,1\nZone,2\n,3\nHub,4\nHold,5\npvt,6\nHost,450\n,6\n",
+       "2 zone 2\n7 host 450\n8 node 6\npieces 9\n"},
+      {"the last line without a newline, a host line", "Host,7\n,1\nHost,450",
+       "2 host 450\npieces 3\n"},
+      {"the last line without a newline, too short for a host line", "Host,7\n,1\nHos",
+       "pieces 3\n"},
+      {"the last line without a newline, a node line", "Host,7\n,1\n,2", "pieces 3\n"},
+  };
+  const NetChoice net450(std::vector<std::uint16_t>{450});
+  for (const Case& c : kCases) {
+    // However the reads fall, the end of what the buffer holds among the
+    // first bytes of each line too.
+    for (std::size_t chunk : {1u, 2u, 3u, 5u, 7u, 65536u}) {
+      EXPECT_EQ(IndexOf(c.nodelist, chunk, net450), c.index) << c.name << ", reads of " << chunk;
+    }
+  }
+  // A host line, and a node line of a net not kept, across the end of the
+  // buffer's first filling.
+  for (std::size_t before : {0u, 1u, 2u, 3u, 4u, 5u}) {
+    for (const char* last : {"Host,450\n,2\n", ",2\n,3\n"}) {
+      std::string nodelist = "Host,7\n";
+      std::size_t lines = 1;
+      for (; nodelist.size() < 65536 - before - 100; ++lines) nodelist += line(",1,", 90);
+      nodelist += line(",1,", 65536 - before - nodelist.size()) + last;
+      ++lines;
+      ASSERT_EQ(nodelist.size(), 65536 - before + std::strlen(last));
+      const std::string index =
+          last[0] == 'H' ? std::to_string(lines) + " host 450\n" + std::to_string(lines + 1) +
+                               " node 2\npieces " + std::to_string(lines + 2) + "\n"
+                         : "pieces " + std::to_string(lines + 2) + "\n";
+      EXPECT_EQ(IndexOf(nodelist, 65536, net450), index) << before << " " << last;
+    }
   }
 }
 
