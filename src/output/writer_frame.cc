@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "model/route_table.h"
@@ -243,8 +244,9 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   for (std::size_t w = 1; w < walks; ++w) itemWalk[walkItem[w]] = static_cast<std::uint16_t>(w);
   // Each item a walk lists, in the order the walk lists it, and its group
   // 4 * walk + level.
-  std::vector<std::uint16_t> order(n);
-  std::vector<std::uint16_t> group(n);
+  // Neither is filled in advance: only what is taken is read.
+  std::unique_ptr<std::uint16_t[]> order(new std::uint16_t[n]);
+  std::unique_ptr<std::uint16_t[]> group(new std::uint16_t[n]);
   std::size_t taken = 0;
   auto take = [&, itemWalk](std::size_t w, std::uint16_t i) {
     itemWalk[i] = static_cast<std::uint16_t>(w);
@@ -288,7 +290,13 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   lists.start.assign(4 * walks + 1, 0);
   std::uint16_t* const start = lists.start.data();
   for (std::size_t k = 0; k < taken; ++k) ++start[group[k] + 1];
-  for (std::size_t g = 1; g <= 4 * walks; ++g) start[g] += start[g - 1];
+  // The running total in a register: each sum read back from the one just
+  // stored would wait for it.
+  std::uint16_t total = 0;
+  for (std::size_t g = 1; g <= 4 * walks; ++g) {
+    total = static_cast<std::uint16_t>(total + start[g]);
+    start[g] = total;
+  }
   std::vector<std::uint16_t> next(start, start + 4 * walks);
   lists.listed.resize(taken);
   for (std::size_t k = 0; k < taken; ++k) lists.listed[next[group[k]]++] = order[k];
