@@ -376,11 +376,11 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
     for (const FlavourRow& row : rows) WriteFlavourLines(run, row.mask, row.value, row.label);
     return;
   }
-  const std::uint16_t* const levelLinks = lists.levelLinks.data() + lists.levelStart[run.sectionLevel];
-  const std::size_t count =
-      static_cast<std::size_t>(lists.levelStart[run.sectionLevel + 1] - lists.levelStart[run.sectionLevel]);
-  // Bit r of a link's rows is set when it goes into row r; rows of a flag
-  // value below kKnownFlags are worked out at its first link.
+  const std::uint16_t first = lists.levelStart[run.sectionLevel];
+  const std::uint16_t* const levelLinks = lists.levelLinks.data() + first;
+  const std::size_t count = lists.levelStart[run.sectionLevel + 1] - first;
+  // Bit r of a link's rows is set when it goes into row r; the rows of a
+  // flag value below kKnownFlags are worked out at its first link.
   constexpr std::size_t kKnownFlags = 256;
   constexpr std::uint16_t kUnknown = 0xFFFF;
   std::uint16_t rowsOfFlags[kKnownFlags];
@@ -393,7 +393,7 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
     if (bits == kUnknown) {
       bits = 0;
       for (std::size_t r = 0; r < rows.size(); ++r) {
-        if ((flags & rows[r].mask) == rows[r].value) bits = static_cast<std::uint16_t>(bits | 1u << r);
+        if ((flags & rows[r].mask) == rows[r].value) bits |= static_cast<std::uint16_t>(1u << r);
       }
       if (flags < kKnownFlags) rowsOfFlags[flags] = bits;
     }
@@ -401,6 +401,7 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
     for (unsigned todo = bits; todo != 0; todo &= todo - 1) ++rowStart[std::countr_zero(todo) + 1];
   }
   for (std::size_t r = 1; r <= rows.size(); ++r) rowStart[r] += rowStart[r - 1];
+  // Each row's links, in table order.
   std::vector<std::uint16_t> byRow(rowStart[rows.size()]);
   std::size_t next[kMaxRows];
   std::copy(rowStart, rowStart + kMaxRows, next);

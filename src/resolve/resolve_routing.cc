@@ -114,48 +114,40 @@ bool ResolveRouting(RunState& run) {
   const RouteTable& items = routes;
   // Resolution adds links, never items.
   const std::uint16_t n = routes.count();
-  if (n == 0) return true;
   // Which items are a link's, kept as the steps go: marked from the links
   // on the targets as read, which tidying leaves as they are unless they
   // are untidy patterns; those are looked up again once tidied.
   std::vector<std::uint8_t> marks = MarkLinkItems(run);
-  // The passes read through local pointers: a mark stored through the
-  // vector, or an item taken for writing that it does not change, would
-  // make the tables' places be read again at every item.
-  const RouteItem* const read = &items[0];
-  std::uint8_t* const mark = marks.data();
   for (std::uint16_t i = 0; i < n; ++i) {
-    NodeAddress target = read[i].target;
-    Tidy(target);
-    if (!(target == read[i].target)) {
-      routes[i].target = target;
-      mark[i] = IsLinkItem(run, i) ? kLinkItemMark : 0;
-    }
-    if (read[i].via == kNoItem && (mark[i] & kLinkItemMark) == 0) AttachToBestCover(run, i);
+    RouteItem& item = routes[i];
+    const NodeAddress read = item.target;
+    Tidy(item.target);
+    if (!(item.target == read)) marks[i] = IsLinkItem(run, i) ? kLinkItemMark : 0;
+    if (item.via == kNoItem && (marks[i] & kLinkItemMark) == 0) AttachToBestCover(run, i);
   }
   // The items of our own addresses, marked from the addresses once the
   // targets are tidy, rather than each relay compared with all of them.
   constexpr std::uint8_t kOwnMark = 2;
   for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
-    items.VisitTarget(run.ownAddresses[k], [mark](std::uint16_t i) { mark[i] |= kOwnMark; });
+    items.VisitTarget(run.ownAddresses[k], [&marks](std::uint16_t i) { marks[i] |= kOwnMark; });
   }
   for (std::uint16_t i = 0; i < n; ++i) {
-    const std::uint16_t via = read[i].via;
-    if (via >= n || (mark[via] & kOwnMark) == 0) continue;
-    if ((mark[i] & kLinkItemMark) != 0) continue;
-    const NodeAddress target = read[i].target;
+    const RouteItem& item = items[i];
+    if (item.via >= n || (marks[item.via] & kOwnMark) == 0) continue;
+    if ((marks[i] & kLinkItemMark) != 0) continue;
+    const NodeAddress target = item.target;
     if (!run.links.Add(LinkRecord{run.defaultFlavorSetting, target})) {
       run.console.Write(kMsgTooManyLinks);
       return false;
     }
     // The new link counts from now on, for every item of its address.
-    items.VisitTarget(target, [mark](std::uint16_t j) { mark[j] |= kLinkItemMark; });
+    items.VisitTarget(target, [&marks](std::uint16_t j) { marks[j] |= kLinkItemMark; });
     PrintNotice(run, kMsgRoutedViaUs, target);
   }
   for (std::uint16_t i = 0; i < n; ++i) {
     // Most items hang below a link's root item already.
-    const std::uint16_t via = read[i].via;
-    if (via != kNoItem && read[via].via != kNoItem) ShortenChain(run, marks, i);
+    const std::uint16_t via = items[i].via;
+    if (via != kNoItem && items[via].via != kNoItem) ShortenChain(run, marks, i);
   }
   return true;
 }
