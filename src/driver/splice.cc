@@ -1,5 +1,6 @@
 #include "driver/splice.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -69,22 +70,31 @@ bool HandleWriteTo(RunState& run, const char* argument) {
   const std::string_view beginMarker = run.beginMarker;
   const std::string_view endMarker = run.endMarker;
   LineReader& reader = *splice.destReader;
-  bool begun = false;
   std::string_view line;
+  // The head, copied through the begin-marker line.
   for (;;) {
     ReadStatus status = reader.Next(kDestPieceLength, line);
     if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
-    if (status == ReadStatus::kEnd) break;
-    if (!begun) {
-      splice.output.Copy(line);
-      begun = BeginsWith(line, beginMarker);
-    }
-    if (begun && BeginsWith(line, endMarker)) {
-      if (!splice.output.good()) return Abandon(run, kMsgCannotWriteTemp);
-      return true;
-    }
+    if (status == ReadStatus::kEnd) return Abandon(run, kMsgMissingRouteBegin);
+    splice.output.Copy(line);
+    if (BeginsWith(line, beginMarker)) break;
   }
-  return Abandon(run, begun ? kMsgMissingRouteEnd : kMsgMissingRouteBegin);
+  // The old section up to the end marker, which may be the begin-marker
+  // line itself (an empty end marker always is). Only the lines that begin
+  // with the marker's first character are looked at; the others are passed
+  // over in the reader's buffer.
+  if (!BeginsWith(line, endMarker)) {
+    const char first = endMarker[0];
+    auto mayEnd = [first](char c) { return c == first; };
+    std::uint64_t passed = 0;
+    do {
+      ReadStatus status = reader.NextWanted(kDestPieceLength, mayEnd, passed, line);
+      if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
+      if (status == ReadStatus::kEnd) return Abandon(run, kMsgMissingRouteEnd);
+    } while (!BeginsWith(line, endMarker));
+  }
+  if (!splice.output.good()) return Abandon(run, kMsgCannotWriteTemp);
+  return true;
 }
 
 bool FinishSplice(RunState& run) {

@@ -1,6 +1,10 @@
 #include "output/writer_frame.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "model/route_table.h"
@@ -53,28 +57,42 @@ const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table) {
   return table[static_cast<int>(PickFlavour(link.flags))];
 }
 
-void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
-                       const char* label) {
+namespace {
+
+// The lines of one flavour row: `label`, then each link that `visit` hands
+// to `list` (in table order), wrapped at the wrap column.
+template <typename Visit>
+void WriteFlavourRow(RunState& run, const char* label, Visit visit) {
   run.currentAddress = run.ownAddresses.Main();
   run.lineBuffer = label;
   run.linePrefix = label;
-  auto list = [&run, mask, value](std::uint16_t k) {
-    const LinkRecord& link = run.links[k];
-    if ((link.flags & mask) != value) return;
-    if (AppendPattern(run, link.address, run.lineBuffer, Form::kList) >= kWrapColumn) {
+  auto list = [&run](std::uint16_t k) {
+    if (AppendPattern(run, run.links[k].address, run.lineBuffer, Form::kList) >= kWrapColumn) {
       WriteOutputLine(run, run.lineBuffer);
       run.lineBuffer = run.linePrefix;
       run.currentAddress = run.ownAddresses.Main();
     }
   };
-  // A link of another wildcard count appends nothing, and a line that stays
-  // short of the wrap column is not written out.
-  if (run.lineBuffer.size() < kWrapColumn) {
-    VisitSectionLinks(run, list);
-  } else {
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) list(k);
-  }
+  visit(list);
   if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
+}
+
+}  // namespace
+
+void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
+                       const char* label) {
+  WriteFlavourRow(run, label, [&run, mask, value](auto list) {
+    auto matching = [&run, mask, value, list](std::uint16_t k) {
+      if ((run.links[k].flags & mask) == value) list(k);
+    };
+    // A link of another wildcard count appends nothing, and a line that
+    // stays short of the wrap column is not written out.
+    if (run.lineBuffer.size() < kWrapColumn) {
+      VisitSectionLinks(run, matching);
+    } else {
+      for (std::uint16_t k = 0; k < run.links.count(); ++k) matching(k);
+    }
+  });
 }
 
 namespace {
@@ -226,8 +244,9 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   for (std::size_t w = 1; w < walks; ++w) itemWalk[walkItem[w]] = static_cast<std::uint16_t>(w);
   // Each item a walk lists, in the order the walk lists it, and its group
   // 4 * walk + level.
-  std::vector<std::uint16_t> order(n);
-  std::vector<std::uint16_t> group(n);
+  // Neither is filled in advance: only what is taken is read.
+  std::unique_ptr<std::uint16_t[]> order(new std::uint16_t[n]);
+  std::unique_ptr<std::uint16_t[]> group(new std::uint16_t[n]);
   std::size_t taken = 0;
   auto take = [&, itemWalk](std::size_t w, std::uint16_t i) {
     itemWalk[i] = static_cast<std::uint16_t>(w);
@@ -271,7 +290,13 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   lists.start.assign(4 * walks + 1, 0);
   std::uint16_t* const start = lists.start.data();
   for (std::size_t k = 0; k < taken; ++k) ++start[group[k] + 1];
-  for (std::size_t g = 1; g <= 4 * walks; ++g) start[g] += start[g - 1];
+  // The running total in a register: each sum read back from the one just
+  // stored would wait for it.
+  std::uint16_t total = 0;
+  for (std::size_t g = 1; g <= 4 * walks; ++g) {
+    total = static_cast<std::uint16_t>(total + start[g]);
+    start[g] = total;
+  }
   std::vector<std::uint16_t> next(start, start + 4 * walks);
   lists.listed.resize(taken);
   for (std::size_t k = 0; k < taken; ++k) lists.listed[next[group[k]]++] = order[k];
@@ -336,7 +361,60 @@ void WriteUnroutedList(RunState& run) {
 }
 
 void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
-  for (const FlavourRow& row : rows) WriteFlavourLines(run, row.mask, row.value, row.label);
+  // With the links of the level known and every label short of the wrap
+  // column, each row lists just the links of the level that match it. They
+  // are sorted into their rows in one pass over those links, instead of
+  // every row going through all of them; each flag value is matched
+  // against the rows once.
+  constexpr std::size_t kMaxRows = 8;
+  const WalkLists& lists = run.walkLists;
+  bool sorted = lists.ready && run.sectionLevel <= 3 && rows.size() <= kMaxRows;
+  for (const FlavourRow& row : rows) {
+    if (std::strlen(row.label) >= kWrapColumn) sorted = false;
+  }
+  if (!sorted) {
+    for (const FlavourRow& row : rows) WriteFlavourLines(run, row.mask, row.value, row.label);
+    return;
+  }
+  const std::uint16_t first = lists.levelStart[run.sectionLevel];
+  const std::uint16_t* const levelLinks = lists.levelLinks.data() + first;
+  const std::size_t count = lists.levelStart[run.sectionLevel + 1] - first;
+  // Bit r of a link's rows is set when it goes into row r; the rows of a
+  // flag value below kKnownFlags are worked out at its first link.
+  constexpr std::size_t kKnownFlags = 256;
+  constexpr std::uint16_t kUnknown = 0xFFFF;
+  std::uint16_t rowsOfFlags[kKnownFlags];
+  std::fill(std::begin(rowsOfFlags), std::end(rowsOfFlags), kUnknown);
+  std::vector<std::uint8_t> linkRows(count);
+  std::size_t rowStart[kMaxRows + 1] = {};
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint16_t flags = run.links[levelLinks[k]].flags;
+    std::uint16_t bits = flags < kKnownFlags ? rowsOfFlags[flags] : kUnknown;
+    if (bits == kUnknown) {
+      bits = 0;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        if ((flags & rows[r].mask) == rows[r].value) bits |= static_cast<std::uint16_t>(1u << r);
+      }
+      if (flags < kKnownFlags) rowsOfFlags[flags] = bits;
+    }
+    linkRows[k] = static_cast<std::uint8_t>(bits);
+    for (unsigned todo = bits; todo != 0; todo &= todo - 1) ++rowStart[std::countr_zero(todo) + 1];
+  }
+  for (std::size_t r = 1; r <= rows.size(); ++r) rowStart[r] += rowStart[r - 1];
+  // Each row's links, in table order.
+  std::vector<std::uint16_t> byRow(rowStart[rows.size()]);
+  std::size_t next[kMaxRows];
+  std::copy(rowStart, rowStart + kMaxRows, next);
+  for (std::size_t k = 0; k < count; ++k) {
+    for (unsigned todo = linkRows[k]; todo != 0; todo &= todo - 1) {
+      byRow[next[std::countr_zero(todo)]++] = levelLinks[k];
+    }
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    WriteFlavourRow(run, rows[r].label, [&byRow, &rowStart, r](auto list) {
+      for (std::size_t k = rowStart[r]; k < rowStart[r + 1]; ++k) list(byRow[k]);
+    });
+  }
 }
 
 void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,

@@ -116,11 +116,19 @@ unsigned Shape(const NodeAddress& address) {
 }  // namespace
 
 TableCoverSearch::TableCoverSearch(const RouteTable& routes) : routes_(routes) {
-  for (std::uint16_t i = 0, n = routes.count(); i < n; ++i) {
-    shapes_ |= 1u << Shape(routes[i].target);
+  // Gathered in a local through a local pointer: a member written for each
+  // item would be stored and the table's place read again every time.
+  const std::uint16_t n = routes.count();
+  const RouteItem* const items = n != 0 ? &routes[0] : nullptr;
+  // A node address covers only itself, which is never its own cover: most
+  // targets are those, passed over at their first fields.
+  unsigned shapes = 0;
+  for (std::uint16_t i = 0; i < n; ++i) {
+    const NodeAddress& target = items[i].target;
+    if (target.node != kWildcard && target.net != kWildcard && target.zone != kWildcard) continue;
+    shapes |= 1u << Shape(target);
   }
-  // A node address covers only itself, which is never its own cover.
-  shapes_ &= ~1u;
+  shapes_ = shapes;
 }
 
 std::uint16_t TableCoverSearch::Search(const NodeAddress& address) const {

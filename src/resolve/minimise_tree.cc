@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -47,11 +48,12 @@ void MinimiseTree(RunState& run) {
   const std::uint16_t n = items.count();
   // The items to mark are all found before any is marked, so that a
   // pattern marked Covered still decides for the items under it by the
-  // route it had.
-  std::vector<std::uint16_t> covered;
+  // route it had. There is room for every item's decision, not filled in
+  // advance.
+  std::unique_ptr<std::uint16_t[]> covered;
   std::vector<std::uint8_t> linkItem;
   try {
-    covered.reserve(n);
+    covered.reset(new std::uint16_t[n]);
     linkItem = MarkLinkItems(run);
   } catch (const std::bad_alloc&) {
     run.console.Write(kMsgCannotMinimize);
@@ -67,8 +69,15 @@ void MinimiseTree(RunState& run) {
   });
 #endif
   const TableCoverSearch covers(items);
+  // Read through local pointers, and the decisions kept in room reserved
+  // for all of them: nothing in the loop then makes the table's or the
+  // marks' place be read again.
+  const RouteItem* const read = n != 0 ? &items[0] : nullptr;
+  const std::uint8_t* const isLink = linkItem.data();
+  std::uint16_t* const decided = covered.get();
+  std::size_t count = 0;
   for (std::uint16_t i = 0; i < n; ++i) {
-    const RouteItem& item = items[i];
+    const RouteItem& item = read[i];
     if (item.via == kNoItem) continue;
     const std::uint16_t cover = covers.FirstCover(item.target);
 #ifndef NDEBUG
@@ -76,11 +85,15 @@ void MinimiseTree(RunState& run) {
 #endif
     // A pattern that is a link's address is sent to that link, not the way
     // its own item is routed, so it covers nothing.
-    if (cover != kNoItem && items[cover].via == item.via && (linkItem[i] | linkItem[cover]) == 0) {
-      covered.push_back(i);
+    if (cover != kNoItem && read[cover].via == item.via && (isLink[i] | isLink[cover]) == 0) {
+      decided[count++] = i;
     }
   }
-  for (const std::uint16_t i : covered) routes[i].via = kCovered;
+  if (count == 0) return;
+  // One change for all the marks: the table counts it before they are made
+  // and nothing reads its lists in between.
+  RouteItem* const write = &routes[0];
+  for (std::size_t k = 0; k < count; ++k) write[decided[k]].via = kCovered;
 }
 
 }  // namespace weave

@@ -99,8 +99,12 @@ std::uint16_t MatchScore(const NodeAddress& address, const NodeAddress& pattern)
 std::vector<std::uint8_t> MarkLinkItems(const RunState& run) {
   const RouteTable& items = run.routes;
   std::vector<std::uint8_t> marks(items.count(), 0);
-  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-    items.VisitTarget(run.links[k].address, [&marks](std::uint16_t i) { marks[i] = kLinkItemMark; });
+  // A byte stored through the vector would make its place, and the link
+  // table's, be read again after every mark.
+  std::uint8_t* const mark = marks.data();
+  const LinkTable& links = run.links;
+  for (std::uint16_t k = 0, count = links.count(); k < count; ++k) {
+    items.VisitTarget(links[k].address, [mark](std::uint16_t i) { mark[i] = kLinkItemMark; });
   }
   return marks;
 }

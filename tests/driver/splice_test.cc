@@ -49,6 +49,17 @@ std::string Config(const std::string& markers, const std::string& writeTo = "des
 
 const std::string kMarkers = "RouteBegin \"BEGIN\"\nRouteEnd \"END\"\n";
 
+// Lines of an old section that begin with the end marker's first letters
+// but are no end-marker lines, some of them long, `count` of each kind.
+std::string OldLines(int count) {
+  std::string lines;
+  for (int k = 0; k < count; ++k) {
+    lines += "E\nEN\n xEND\n";
+    if (k % 100 == 0) lines += std::string(1500, 'E') + "\n";
+  }
+  return lines;
+}
+
 struct SpliceCase {
   const char* name;
   std::string markers;
@@ -85,6 +96,11 @@ const SpliceCase kSpliceCases[] = {
     {"a marker found only in a later piece of a long line", kMarkers,
      std::string(998, 'x') + "BEGIN\nEND\n",
      std::string(998, 'x') + "BEGIN\n" + kSection + "END\n"},
+    {"an end marker found only in a later piece of a long old line", kMarkers,
+     "BEGIN\n" + std::string(998, 'o') + "END\nEND\ntail\n",
+     "BEGIN\n" + kSection + "END\nEND\ntail\n"},
+    {"an old section of many reads whose lines begin as the end marker does", kMarkers,
+     "a\nBEGIN\n" + OldLines(2000) + "END old\nb\n", "a\nBEGIN\n" + kSection + "END\nb\n"},
 };
 
 TEST(SpliceTest, ReplacesTheSectionBetweenTheMarkers) {
@@ -120,6 +136,8 @@ const FailureCase kFailureCases[] = {
     {"no begin marker", kMarkers, "a\nEND\nb\n", "\nMissing \"RouteBegin\" in dest file."},
     {"no end marker after the begin marker", kMarkers, "END\nBEGIN\nb\n",
      "\nMissing \"RouteEnd\" in dest file."},
+    {"no end marker after an old section of many reads", kMarkers,
+     "a\nBEGIN\n" + OldLines(2000) + "E", "\nMissing \"RouteEnd\" in dest file."},
     {"an empty destination, even with empty markers", "", "",
      "\nMissing \"RouteBegin\" in dest file."},
 };

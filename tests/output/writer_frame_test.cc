@@ -101,6 +101,46 @@ TEST_F(WriterFrameTest, FlavourLinesListLinksByMask) {
   EXPECT_EQ(Output(), "Crash  2 3\nHold  3 101/4\nCrash  100/All\n");
 }
 
+TEST_F(WriterFrameTest, FlavourRowsFromTheWalkListsAsRowByRow) {
+  // Links in two rows at once, links of another level, a NoArc link and a
+  // row long enough to wrap: the rows written with the lists worked out
+  // come out as each row written by itself over all the links.
+  Link("2:100/2 c");
+  Link("2:100/3 ch");
+  Link("2:101/4 h");
+  Link("2:100/* c");
+  Link("2:100/5 ca");
+  Link("2:100/6 n");
+  for (std::uint16_t node = 10; node < 30; ++node) {
+    Link(("2:102/" + std::to_string(node) + " c").c_str());
+  }
+  Link("2:*/* hc");
+  static constexpr FlavourRow kRows[] = {
+      {"Send Crash  ", 0x42, 0x02},
+      {"Send Hold   ", 0x44, 0x04},
+      {"Send Normal ", 0x50, 0x10},
+      {"Send Crash  NoArc ", 0x42, 0x42},
+  };
+  run_->format = {0, 0, 0, 0, 0, 0};
+  std::string expected;
+  for (std::uint16_t level = 0; level <= 3; ++level) {
+    run_->sectionLevel = level;
+    PrepareWalkLists(*run_, true);
+    WriteFlavourRows(*run_, kRows);
+    EndWalkLists(*run_);
+    for (const FlavourRow& row : kRows) WriteFlavourLines(*run_, row.mask, row.value, row.label);
+  }
+  const std::string once =
+      "Send Crash   2 3 102/10 11 12 13 14 15 16 17 18 19 20 21 22 23 24\n"
+      "Send Crash   102/25 26 27 28 29\n"
+      "Send Hold    3 101/4\n"
+      "Send Normal  6\n"
+      "Send Crash  NoArc  5\n";
+  const std::string nets = "Send Crash   100/All\n";
+  const std::string zones = "Send Crash   All/All\nSend Hold    All/All\n";
+  EXPECT_EQ(Output(), once + once + nets + nets + zones + zones);
+}
+
 TEST_F(WriterFrameTest, PickFlavourWordByPriority) {
   LinkRecord link;
   for (auto [flags, word] : {std::pair<std::uint16_t, const char*>{0x06, "Crash "},

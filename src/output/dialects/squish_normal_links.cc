@@ -44,6 +44,13 @@ std::uint16_t ListingLinkItem(const RunState& run, std::uint16_t i) {
   return kNoItem;
 }
 
+// True when a wildcard zone comes with a wildcard net, and a wildcard net
+// with a wildcard node, as resolution leaves every target.
+bool IsTidy(const NodeAddress& address) {
+  return (address.zone != kWildcard || address.net == kWildcard) &&
+         (address.net != kWildcard || address.node == kWildcard);
+}
+
 // True when some record of `address` writes its Route lines with "file".
 bool RoutesFiles(const RunState& run, const NodeAddress& address) {
   bool files = false;
@@ -69,7 +76,18 @@ class Listings {
     for (std::uint16_t k = 0; k < run.links.count(); ++k) {
       if (run.links[k].flags & LinkFlags::kFiles) walkFiles_[lists.linkWalk[k]] = true;
     }
+    // The patterns the walks list, at levels 1 to 3 of each walk.
+    mayListUntidy_ = false;
+    for (std::size_t w = 1; w < lists.walkItem.size(); ++w) {
+      for (std::size_t at = lists.start[4 * w + 1]; at < lists.start[4 * w + 4]; ++at) {
+        if (!IsTidy(run.routes[lists.listed[at]].target)) mayListUntidy_ = true;
+      }
+    }
   }
+
+  // False when no walk lists an untidy pattern (resolution leaves none):
+  // then an untidy target takes no link's mail and need not be looked up.
+  bool MayListUntidy() const { return mayListUntidy_; }
 
   std::uint16_t LinkItem(std::uint16_t i) const {
     if (!known_) return ListingLinkItem(run_, i);
@@ -84,6 +102,7 @@ class Listings {
  private:
   const RunState& run_;
   bool known_ = false;
+  bool mayListUntidy_ = true;
   std::vector<bool> walkFiles_;
 };
 
@@ -97,6 +116,7 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
   for (int c = 0; c < count && !handedOn; ++c) {
     // The items of the link's own address are link items, never listed.
     if (covers[c] == link.address) continue;
+    if (!listings.MayListUntidy() && !IsTidy(covers[c])) continue;
     run.routes.VisitTarget(covers[c], [&](std::uint16_t i) {
       if (handedOn) return;
       const std::uint16_t linkItem = listings.LinkItem(i);

@@ -99,6 +99,11 @@ TEST(SquishNormalLinksTest, Cases) {
        {"2:100/2 f", "2:100/5"}, {"2:100/2 2:100/*"}, true,
        "\n 2:100/5 is a Normal link, but Squish hands its mail on to a later Route line."
        "\n Give the link a flavour."},
+      // Left as read, the untidy pattern covers 2:100/5 by its net alone.
+      {"an untidy pattern on a line with files",
+       {"2:100/2 f", "2:100/5"}, {"2:100/2 *:100/*"}, false,
+       "\n 2:100/5 is a Normal link, but Squish hands its mail on to a later Route line."
+       "\n Give the link a flavour."},
       {"the pattern on the link's own line",
        {"2:100/5 f"}, {"2:100/5 2:100/*"}, true, ""},
       {"below a relay that is no link, two levels down",
