@@ -1,6 +1,8 @@
 #include "driver/config_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -89,9 +91,23 @@ constexpr Keyword kKeywordTable[] = {
     {"RouteEnd",      1, HandleRouteEnd},
 };
 
-bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
-  return name.size() == length && BeginsWithFolded(word, name.data(), length);
-}
+constexpr std::size_t kKeywords = std::size(kKeywordTable);
+
+// For each word length, the keywords of that length as bits of their place
+// in the table: a word is compared only with the keywords as long as it.
+constexpr std::size_t kLongestName = [] {
+  std::size_t longest = 0;
+  for (const Keyword& keyword : kKeywordTable) longest = std::max(longest, keyword.name.size());
+  return longest;
+}();
+static_assert(kKeywords <= 16 && kLongestName <= kLongestKeyword);
+constexpr auto kKeywordsByLength = [] {
+  std::array<std::uint16_t, kLongestName + 1> byLength{};
+  for (std::size_t i = 0; i < kKeywords; ++i) {
+    byLength[kKeywordTable[i].name.size()] |= static_cast<std::uint16_t>(1u << i);
+  }
+  return byLength;
+}();
 
 // A line of the file whose first word is a keyword: the keyword's entry,
 // and the line's text (up to its first NUL byte, as for any C string) with
@@ -102,6 +118,10 @@ struct KeywordLine {
   std::uint16_t length;
   std::uint16_t wordEnd;
   std::uint8_t keyword;  // in kKeywordTable
+  // The next line of the same pass, in file order; kNoLine after the last.
+  std::uint32_t nextInPass;
+
+  static constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
 
   std::string_view Text() const { return std::string_view(text, length); }
 };
@@ -116,10 +136,12 @@ const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
   const std::size_t word = p;
   while (p < piece.size() && !IsSpace(piece[p])) ++p;
   const std::size_t length = p - word;
-  if (length > kLongestKeyword) return nullptr;
+  if (length > kLongestName) return nullptr;
   wordEnd = p;
-  for (const Keyword& keyword : kKeywordTable) {
-    if (KeywordIs(piece.data() + word, length, keyword.name)) return &keyword;
+  for (unsigned candidates = kKeywordsByLength[length]; candidates != 0;
+       candidates &= candidates - 1) {
+    const Keyword& keyword = kKeywordTable[std::countr_zero(candidates)];
+    if (BeginsWithFolded(piece.data() + word, keyword.name.data(), length)) return &keyword;
   }
   return nullptr;
 }
@@ -206,14 +228,22 @@ bool ReadConfiguration(RunState& run) {
       return false;
     }
   }
-  // Every keyword belongs to one pass, so each line is looked at once; a
-  // pass then handles its own lines in file order. The list is reserved
-  // once for as many pieces as the text can hold, so that it is never
-  // copied as it grows.
+  // Every keyword belongs to one pass, so each line is looked at once and
+  // chained to the line before it of the same pass; a pass then follows
+  // its own chain, in file order. A keyword line holds at least a
+  // keyword and, but for the last, the newline or further text that ends
+  // its piece: the list is reserved once for as many as the text can hold
+  // (memory that is only touched as far as it is filled), so that it is
+  // never copied as it grows.
+  constexpr std::size_t kShortestName = 4;
+  static_assert(std::ranges::all_of(kKeywordTable, [](const Keyword& keyword) {
+    return keyword.name.size() >= kShortestName;
+  }));
   std::vector<KeywordLine> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
-                text.size() / kConfigPieceLength + 1);
-  constexpr std::size_t kKeywords = std::size(kKeywordTable);
+  lines.reserve(text.size() / (kShortestName + 1) + 1);
+  std::uint32_t firstInPass[kConfigPasses];
+  std::uint32_t lastInPass[kConfigPasses];
+  std::fill(std::begin(firstInPass), std::end(firstInPass), KeywordLine::kNoLine);
   std::vector<std::string_view> arguments[kKeywords];
   std::uint32_t pieces = 0;
   for (std::string_view rest = text; !rest.empty();) {
@@ -223,7 +253,15 @@ bool ReadConfiguration(RunState& run) {
     if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
       const KeywordLine line{piece.data(), pieces, static_cast<std::uint16_t>(piece.size()),
                              static_cast<std::uint16_t>(wordEnd),
-                             static_cast<std::uint8_t>(keyword - kKeywordTable)};
+                             static_cast<std::uint8_t>(keyword - kKeywordTable),
+                             KeywordLine::kNoLine};
+      const auto index = static_cast<std::uint32_t>(lines.size());
+      if (firstInPass[keyword->pass] == KeywordLine::kNoLine) {
+        firstInPass[keyword->pass] = index;
+      } else {
+        lines[lastInPass[keyword->pass]].nextInPass = index;
+      }
+      lastInPass[keyword->pass] = index;
       lines.push_back(line);
       if (keyword->looksAhead) arguments[line.keyword].push_back(ArgumentOf(line));
     }
@@ -232,9 +270,10 @@ bool ReadConfiguration(RunState& run) {
   std::size_t handled[kKeywords] = {};
   for (int pass = 0; pass < kConfigPasses; ++pass) {
     bool failed = false;
-    for (const KeywordLine& line : lines) {
+    for (std::uint32_t i = firstInPass[pass]; i != KeywordLine::kNoLine;
+         i = lines[i].nextInPass) {
+      const KeywordLine& line = lines[i];
       const Keyword& keyword = kKeywordTable[line.keyword];
-      if (keyword.pass != pass) continue;
       // A keyword's lines are all in one pass, handled in file order.
       const std::size_t ordinal = handled[line.keyword]++;
       if (keyword.looksAhead) {
