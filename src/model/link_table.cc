@@ -1,6 +1,6 @@
 #include "model/link_table.h"
 
-#include "platform/ascii.h"
+#include <array>
 
 namespace weave {
 
@@ -16,18 +16,37 @@ void LinkTable::Reserve() {
   slots_.assign(kSlotCount, kFreeSlot);
 }
 
-void ParseFlavourLetters(const char* text, std::uint16_t& flags) {
-  for (const char* p = text; *p != '\0' && *p != '\n' && *p != ';'; ++p) {
-    switch (FoldCase(*p)) {
-      case 'd': flags |= LinkFlags::kDirect; break;
-      case 'c': flags |= LinkFlags::kCrash; break;
-      case 'h': flags |= LinkFlags::kHold; break;
-      case 'n': flags |= LinkFlags::kNormal; break;
-      case 'f': flags |= LinkFlags::kFiles; break;
-      case 'a': flags |= LinkFlags::kNoArc; break;
-      default: break;
-    }
+namespace {
+
+// For each byte, the flag its letter sets; kEndOfLetters for the bytes that
+// end them.
+constexpr std::uint16_t kEndOfLetters = 0x8000;
+constexpr auto kLetterFlags = [] {
+  std::array<std::uint16_t, 256> flags{};
+  const struct {
+    char letter;
+    std::uint16_t flag;
+  } kLetters[] = {{'d', LinkFlags::kDirect}, {'c', LinkFlags::kCrash},
+                  {'h', LinkFlags::kHold},   {'n', LinkFlags::kNormal},
+                  {'f', LinkFlags::kFiles},  {'a', LinkFlags::kNoArc}};
+  for (const auto& l : kLetters) {
+    flags[static_cast<unsigned char>(l.letter)] = l.flag;
+    flags[static_cast<unsigned char>(l.letter - 'a' + 'A')] = l.flag;
   }
+  flags['\0'] = flags['\n'] = flags[';'] = kEndOfLetters;
+  return flags;
+}();
+
+}  // namespace
+
+void ParseFlavourLetters(const char* text, std::uint16_t& flags) {
+  std::uint16_t found = 0;
+  for (const char* p = text;; ++p) {
+    const std::uint16_t flag = kLetterFlags[static_cast<unsigned char>(*p)];
+    if (flag == kEndOfLetters) break;
+    found |= flag;
+  }
+  flags |= found;
   constexpr std::uint16_t kBase =
       LinkFlags::kDirect | LinkFlags::kCrash | LinkFlags::kHold;
   if ((flags & kBase) == 0) flags |= LinkFlags::kNormal;
