@@ -93,6 +93,23 @@ constexpr Keyword kKeywordTable[] = {
 
 constexpr std::size_t kKeywords = std::size(kKeywordTable);
 
+// Every keyword name is letters only, and a byte with bit 0x20 set equals a
+// lower-case letter only when it is that letter in either case.
+constexpr bool IsLettersOnly(std::string_view name) {
+  return std::ranges::all_of(name, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+}
+static_assert(std::ranges::all_of(kKeywordTable,
+                                  [](const Keyword& keyword) { return IsLettersOnly(keyword.name); }));
+
+// True when `word`, as long as `name`, is the keyword `name`, letter case
+// aside.
+bool NameIs(const char* word, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((word[i] | 0x20) != (name[i] | 0x20)) return false;
+  }
+  return true;
+}
+
 // For each word length, the keywords of that length as bits of their place
 // in the table: a word is compared only with the keywords as long as it.
 constexpr std::size_t kLongestName = [] {
@@ -141,7 +158,7 @@ const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
   for (unsigned candidates = kKeywordsByLength[length]; candidates != 0;
        candidates &= candidates - 1) {
     const Keyword& keyword = kKeywordTable[std::countr_zero(candidates)];
-    if (BeginsWithFolded(piece.data() + word, keyword.name.data(), length)) return &keyword;
+    if (NameIs(piece.data() + word, keyword.name)) return &keyword;
   }
   return nullptr;
 }

@@ -51,12 +51,6 @@ std::uint16_t RouteTable::FindOrAppendSlowly(const RouteItem& item, bool& append
   return index;
 }
 
-bool RouteTable::TakeOverflow() {
-  bool overflowed = overflowed_;
-  overflowed_ = false;
-  return overflowed;
-}
-
 std::uint16_t RouteTable::FindFrom(const NodeAddress& address, bool routedOnly) const {
   if (slots_.empty()) return kNoItem;
   for (std::size_t slot = HomeSlot(address); slots_[slot] != kNoItem;

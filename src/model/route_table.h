@@ -77,7 +77,11 @@ class RouteTable {
   }
 
   // True, once, when an Append found the table full since the last call.
-  bool TakeOverflow();
+  bool TakeOverflow() {
+    const bool overflowed = overflowed_;
+    overflowed_ = false;
+    return overflowed;
+  }
 
   // The lowest index whose target equals `address`, or kNoItem; the same
   // answer as a scan from index 0, from an index beside the table.
