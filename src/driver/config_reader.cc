@@ -93,31 +93,15 @@ constexpr Keyword kKeywordTable[] = {
 
 constexpr std::size_t kKeywords = std::size(kKeywordTable);
 
-// Every keyword name is letters only, and a byte with bit 0x20 set equals a
-// lower-case letter only when it is that letter in either case.
-constexpr bool IsLettersOnly(std::string_view name) {
-  return std::ranges::all_of(name, [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
-}
-static_assert(std::ranges::all_of(kKeywordTable,
-                                  [](const Keyword& keyword) { return IsLettersOnly(keyword.name); }));
-
-// True when `word`, as long as `name`, is the keyword `name`, letter case
-// aside.
-bool NameIs(const char* word, std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if ((word[i] | 0x20) != (name[i] | 0x20)) return false;
-  }
-  return true;
-}
+constexpr std::size_t kShortestName = std::ranges::min(
+    kKeywordTable, {}, [](const Keyword& keyword) { return keyword.name.size(); }).name.size();
+constexpr std::size_t kLongestName = std::ranges::max(
+    kKeywordTable, {}, [](const Keyword& keyword) { return keyword.name.size(); }).name.size();
+static_assert(kLongestName <= kLongestKeyword);
 
 // For each word length, the keywords of that length as bits of their place
 // in the table: a word is compared only with the keywords as long as it.
-constexpr std::size_t kLongestName = [] {
-  std::size_t longest = 0;
-  for (const Keyword& keyword : kKeywordTable) longest = std::max(longest, keyword.name.size());
-  return longest;
-}();
-static_assert(kKeywords <= 16 && kLongestName <= kLongestKeyword);
+static_assert(kKeywords <= 16);
 constexpr auto kKeywordsByLength = [] {
   std::array<std::uint16_t, kLongestName + 1> byLength{};
   for (std::size_t i = 0; i < kKeywords; ++i) {
@@ -125,6 +109,22 @@ constexpr auto kKeywordsByLength = [] {
   }
   return byLength;
 }();
+
+// The names are letters only, so setting bit 0x20 folds the case: a byte
+// so set equals a lower-case letter only when it is that letter in either
+// case.
+constexpr bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+static_assert(std::ranges::all_of(kKeywordTable, [](const Keyword& keyword) {
+  return std::ranges::all_of(keyword.name, IsLetter);
+}));
+
+// True when `word`, as long as `name`, is that keyword, letter case aside.
+bool NameIs(const char* word, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((word[i] | 0x20) != (name[i] | 0x20)) return false;
+  }
+  return true;
+}
 
 // A line of the file whose first word is a keyword: the keyword's entry,
 // and the line's text (up to its first NUL byte, as for any C string) with
@@ -144,9 +144,10 @@ struct KeywordLine {
 };
 
 // The keyword `piece` begins with, if any; blank lines, comments and words
-// that are no keyword have none.
-const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
-  piece = piece.substr(0, piece.find('\0'));
+// that are no keyword have none. The piece is cut at its first NUL byte,
+// which only a text that `mayHoldNul` can hold.
+const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd, bool mayHoldNul) {
+  if (mayHoldNul) piece = piece.substr(0, piece.find('\0'));
   std::size_t p = 0;
   while (p < piece.size() && IsBlank(piece[p])) ++p;
   if (p == piece.size() || piece[p] == ';' || piece[p] == '\n') return nullptr;
@@ -252,22 +253,20 @@ bool ReadConfiguration(RunState& run) {
   // its piece: the list is reserved once for as many as the text can hold
   // (memory that is only touched as far as it is filled), so that it is
   // never copied as it grows.
-  constexpr std::size_t kShortestName = 4;
-  static_assert(std::ranges::all_of(kKeywordTable, [](const Keyword& keyword) {
-    return keyword.name.size() >= kShortestName;
-  }));
   std::vector<KeywordLine> lines;
   lines.reserve(text.size() / (kShortestName + 1) + 1);
   std::uint32_t firstInPass[kConfigPasses];
   std::uint32_t lastInPass[kConfigPasses];
-  std::fill(std::begin(firstInPass), std::end(firstInPass), KeywordLine::kNoLine);
+  std::ranges::fill(firstInPass, KeywordLine::kNoLine);
   std::vector<std::string_view> arguments[kKeywords];
   std::uint32_t pieces = 0;
+  // Looked for in the whole text once, not in every piece.
+  const bool mayHoldNul = text.find('\0') != std::string::npos;
   for (std::string_view rest = text; !rest.empty();) {
     std::string_view piece = TakePiece(rest, kConfigPieceLength);
     ++pieces;
     std::size_t wordEnd = 0;
-    if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
+    if (const Keyword* keyword = FindKeyword(piece, wordEnd, mayHoldNul)) {
       const KeywordLine line{piece.data(), pieces, static_cast<std::uint16_t>(piece.size()),
                              static_cast<std::uint16_t>(wordEnd),
                              static_cast<std::uint8_t>(keyword - kKeywordTable),
