@@ -2,6 +2,8 @@
 // minimisation: nothing out of bounds, and afterwards every routed item
 // hangs directly below a root or a link.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,9 @@ void CheckIndexes(const weave::RunState& run, bool coveredAllowed) {
 
 // Each line of the input is one rule line, or one trust line when it begins
 // with "T". Lines go in as the file readers pass them: at most 999 bytes,
-// ending with the line feed.
+// ending with the line feed. A line that ends in its line feed is handed
+// over in a buffer of its own length, as the reader hands it over where it
+// lies: the handlers must read no further.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace weave;
   RunState run;
@@ -51,10 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (length > 999) length = 999;
     std::string line(input.substr(0, length));
     input.remove_prefix(length);
-    if (!line.empty() && line[0] == 'T') {
-      HandleTrustLine(run, line.c_str() + 1);
+    std::unique_ptr<char[]> exact;
+    const char* text = line.c_str();
+    if (line.back() == '\n') {
+      exact.reset(new char[line.size()]);
+      std::memcpy(exact.get(), line.data(), line.size());
+      text = exact.get();
+    }
+    if (line[0] == 'T') {
+      HandleTrustLine(run, text + 1);
     } else {
-      HandleRuleLine(run, line.c_str());
+      HandleRuleLine(run, text);
     }
     run.routes.TakeOverflow();
     CheckIndexes(run, false);

@@ -1,6 +1,8 @@
 #include "driver/config_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -89,8 +91,39 @@ constexpr Keyword kKeywordTable[] = {
     {"RouteEnd",      1, HandleRouteEnd},
 };
 
-bool KeywordIs(const char* word, std::size_t length, std::string_view name) {
-  return name.size() == length && BeginsWithFolded(word, name.data(), length);
+constexpr std::size_t kKeywords = std::size(kKeywordTable);
+
+constexpr std::size_t kShortestName = std::ranges::min(
+    kKeywordTable, {}, [](const Keyword& keyword) { return keyword.name.size(); }).name.size();
+constexpr std::size_t kLongestName = std::ranges::max(
+    kKeywordTable, {}, [](const Keyword& keyword) { return keyword.name.size(); }).name.size();
+static_assert(kLongestName <= kLongestKeyword);
+
+// For each word length, the keywords of that length as bits of their place
+// in the table: a word is compared only with the keywords as long as it.
+static_assert(kKeywords <= 16);
+constexpr auto kKeywordsByLength = [] {
+  std::array<std::uint16_t, kLongestName + 1> byLength{};
+  for (std::size_t i = 0; i < kKeywords; ++i) {
+    byLength[kKeywordTable[i].name.size()] |= static_cast<std::uint16_t>(1u << i);
+  }
+  return byLength;
+}();
+
+// The names are letters only, so setting bit 0x20 folds the case: a byte
+// so set equals a lower-case letter only when it is that letter in either
+// case.
+constexpr bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+static_assert(std::ranges::all_of(kKeywordTable, [](const Keyword& keyword) {
+  return std::ranges::all_of(keyword.name, IsLetter);
+}));
+
+// True when `word`, as long as `name`, is that keyword, letter case aside.
+bool NameIs(const char* word, std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if ((word[i] | 0x20) != (name[i] | 0x20)) return false;
+  }
+  return true;
 }
 
 // A line of the file whose first word is a keyword: the keyword's entry,
@@ -102,24 +135,31 @@ struct KeywordLine {
   std::uint16_t length;
   std::uint16_t wordEnd;
   std::uint8_t keyword;  // in kKeywordTable
+  // The next line of the same pass, in file order; kNoLine after the last.
+  std::uint32_t nextInPass;
+
+  static constexpr std::uint32_t kNoLine = 0xFFFFFFFF;
 
   std::string_view Text() const { return std::string_view(text, length); }
 };
 
 // The keyword `piece` begins with, if any; blank lines, comments and words
-// that are no keyword have none.
-const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd) {
-  piece = piece.substr(0, piece.find('\0'));
+// that are no keyword have none. The piece is cut at its first NUL byte,
+// which only a text that `mayHoldNul` can hold.
+const Keyword* FindKeyword(std::string_view& piece, std::size_t& wordEnd, bool mayHoldNul) {
+  if (mayHoldNul) piece = piece.substr(0, piece.find('\0'));
   std::size_t p = 0;
   while (p < piece.size() && IsBlank(piece[p])) ++p;
   if (p == piece.size() || piece[p] == ';' || piece[p] == '\n') return nullptr;
   const std::size_t word = p;
   while (p < piece.size() && !IsSpace(piece[p])) ++p;
   const std::size_t length = p - word;
-  if (length > kLongestKeyword) return nullptr;
+  if (length > kLongestName) return nullptr;
   wordEnd = p;
-  for (const Keyword& keyword : kKeywordTable) {
-    if (KeywordIs(piece.data() + word, length, keyword.name)) return &keyword;
+  for (unsigned candidates = kKeywordsByLength[length]; candidates != 0;
+       candidates &= candidates - 1) {
+    const Keyword& keyword = kKeywordTable[std::countr_zero(candidates)];
+    if (NameIs(piece.data() + word, keyword.name)) return &keyword;
   }
   return nullptr;
 }
@@ -206,24 +246,38 @@ bool ReadConfiguration(RunState& run) {
       return false;
     }
   }
-  // Every keyword belongs to one pass, so each line is looked at once; a
-  // pass then handles its own lines in file order. The list is reserved
-  // once for as many pieces as the text can hold, so that it is never
-  // copied as it grows.
+  // Every keyword belongs to one pass, so each line is looked at once and
+  // chained to the line before it of the same pass; a pass then follows
+  // its own chain, in file order. A keyword line holds at least a
+  // keyword and, but for the last, the newline or further text that ends
+  // its piece: the list is reserved once for as many as the text can hold
+  // (memory that is only touched as far as it is filled), so that it is
+  // never copied as it grows.
   std::vector<KeywordLine> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
-                text.size() / kConfigPieceLength + 1);
-  constexpr std::size_t kKeywords = std::size(kKeywordTable);
+  lines.reserve(text.size() / (kShortestName + 1) + 1);
+  std::uint32_t firstInPass[kConfigPasses];
+  std::uint32_t lastInPass[kConfigPasses];
+  std::ranges::fill(firstInPass, KeywordLine::kNoLine);
   std::vector<std::string_view> arguments[kKeywords];
   std::uint32_t pieces = 0;
+  // Looked for in the whole text once, not in every piece.
+  const bool mayHoldNul = text.find('\0') != std::string::npos;
   for (std::string_view rest = text; !rest.empty();) {
     std::string_view piece = TakePiece(rest, kConfigPieceLength);
     ++pieces;
     std::size_t wordEnd = 0;
-    if (const Keyword* keyword = FindKeyword(piece, wordEnd)) {
+    if (const Keyword* keyword = FindKeyword(piece, wordEnd, mayHoldNul)) {
       const KeywordLine line{piece.data(), pieces, static_cast<std::uint16_t>(piece.size()),
                              static_cast<std::uint16_t>(wordEnd),
-                             static_cast<std::uint8_t>(keyword - kKeywordTable)};
+                             static_cast<std::uint8_t>(keyword - kKeywordTable),
+                             KeywordLine::kNoLine};
+      const auto index = static_cast<std::uint32_t>(lines.size());
+      if (firstInPass[keyword->pass] == KeywordLine::kNoLine) {
+        firstInPass[keyword->pass] = index;
+      } else {
+        lines[lastInPass[keyword->pass]].nextInPass = index;
+      }
+      lastInPass[keyword->pass] = index;
       lines.push_back(line);
       if (keyword->looksAhead) arguments[line.keyword].push_back(ArgumentOf(line));
     }
@@ -232,9 +286,10 @@ bool ReadConfiguration(RunState& run) {
   std::size_t handled[kKeywords] = {};
   for (int pass = 0; pass < kConfigPasses; ++pass) {
     bool failed = false;
-    for (const KeywordLine& line : lines) {
+    for (std::uint32_t i = firstInPass[pass]; i != KeywordLine::kNoLine;
+         i = lines[i].nextInPass) {
+      const KeywordLine& line = lines[i];
       const Keyword& keyword = kKeywordTable[line.keyword];
-      if (keyword.pass != pass) continue;
       // A keyword's lines are all in one pass, handled in file order.
       const std::size_t ordinal = handled[line.keyword]++;
       if (keyword.looksAhead) {

@@ -1,6 +1,6 @@
 #include "model/link_table.h"
 
-#include "platform/ascii.h"
+#include <array>
 
 namespace weave {
 
@@ -11,56 +11,42 @@ Flavour PickFlavour(std::uint16_t flags) {
   return Flavour::kNormal;
 }
 
-namespace {
-
-constexpr std::size_t kSlotBits = 12;
-constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
-static_assert(kSlotCount >= 3 * LinkTable::kCapacity);
-
-}  // namespace
-
-std::size_t LinkTable::HomeSlot(const NodeAddress& address) {
-  std::uint64_t bits = (std::uint64_t{address.zone} << 32) |
-                       (std::uint64_t{address.net} << 16) | address.node;
-  return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-}
-
 void LinkTable::Reserve() {
   records_.reserve(kCapacity);
   slots_.assign(kSlotCount, kFreeSlot);
 }
 
-bool LinkTable::Add(const LinkRecord& record) {
-  if (full()) return false;
-  if (slots_.empty()) slots_.assign(kSlotCount, kFreeSlot);
-  std::size_t slot = HomeSlot(record.address);
-  while (slots_[slot] != kFreeSlot) slot = (slot + 1) % kSlotCount;
-  slots_[slot] = static_cast<std::uint16_t>(records_.size());
-  records_.push_back(record);
-  return true;
-}
+namespace {
 
-bool LinkTable::Has(const NodeAddress& address) const {
-  if (slots_.empty()) return false;
-  for (std::size_t slot = HomeSlot(address); slots_[slot] != kFreeSlot;
-       slot = (slot + 1) % kSlotCount) {
-    if (records_[slots_[slot]].address == address) return true;
+// For each byte, the flag its letter sets; kEndOfLetters for the bytes that
+// end them.
+constexpr std::uint16_t kEndOfLetters = 0x8000;
+constexpr auto kLetterFlags = [] {
+  std::array<std::uint16_t, 256> flags{};
+  const struct {
+    char letter;
+    std::uint16_t flag;
+  } kLetters[] = {{'d', LinkFlags::kDirect}, {'c', LinkFlags::kCrash},
+                  {'h', LinkFlags::kHold},   {'n', LinkFlags::kNormal},
+                  {'f', LinkFlags::kFiles},  {'a', LinkFlags::kNoArc}};
+  for (const auto& l : kLetters) {
+    flags[static_cast<unsigned char>(l.letter)] = l.flag;
+    flags[static_cast<unsigned char>(l.letter - 'a' + 'A')] = l.flag;
   }
-  return false;
-}
+  flags['\0'] = flags['\n'] = flags[';'] = kEndOfLetters;
+  return flags;
+}();
+
+}  // namespace
 
 void ParseFlavourLetters(const char* text, std::uint16_t& flags) {
-  for (const char* p = text; *p != '\0' && *p != '\n' && *p != ';'; ++p) {
-    switch (FoldCase(*p)) {
-      case 'd': flags |= LinkFlags::kDirect; break;
-      case 'c': flags |= LinkFlags::kCrash; break;
-      case 'h': flags |= LinkFlags::kHold; break;
-      case 'n': flags |= LinkFlags::kNormal; break;
-      case 'f': flags |= LinkFlags::kFiles; break;
-      case 'a': flags |= LinkFlags::kNoArc; break;
-      default: break;
-    }
+  std::uint16_t found = 0;
+  for (const char* p = text;; ++p) {
+    const std::uint16_t flag = kLetterFlags[static_cast<unsigned char>(*p)];
+    if (flag == kEndOfLetters) break;
+    found |= flag;
   }
+  flags |= found;
   constexpr std::uint16_t kBase =
       LinkFlags::kDirect | LinkFlags::kCrash | LinkFlags::kHold;
   if ((flags & kBase) == 0) flags |= LinkFlags::kNormal;

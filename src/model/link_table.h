@@ -43,10 +43,26 @@ class LinkTable {
   const LinkRecord& operator[](std::uint16_t i) const { return records_[i]; }
 
   // Appends a record; false, adding nothing, when the table is full.
-  bool Add(const LinkRecord& record);
+  bool Add(const LinkRecord& record) {
+    if (full()) return false;
+    if (slots_.empty()) slots_.assign(kSlotCount, kFreeSlot);
+    std::size_t slot = HomeSlot(record.address);
+    while (slots_[slot] != kFreeSlot) slot = (slot + 1) & kSlotMask;
+    slots_[slot] = static_cast<std::uint16_t>(records_.size());
+    records_.push_back(record);
+    return true;
+  }
 
-  // True when some record has exactly this address.
-  bool Has(const NodeAddress& address) const;
+  // True when some record has exactly this address. (Asked for every
+  // neighbour of a trust file: inline.)
+  bool Has(const NodeAddress& address) const {
+    if (slots_.empty()) return false;
+    for (std::size_t slot = HomeSlot(address); slots_[slot] != kFreeSlot;
+         slot = (slot + 1) & kSlotMask) {
+      if (records_[slots_[slot]].address == address) return true;
+    }
+    return false;
+  }
 
   // Calls `visit` with the index of every record that has exactly this
   // address, in table order.
@@ -55,14 +71,23 @@ class LinkTable {
     if (slots_.empty()) return;
     // Records of one address lie along one probe run in the order added.
     for (std::size_t slot = HomeSlot(address); slots_[slot] != kFreeSlot;
-         slot = (slot + 1) % slots_.size()) {
+         slot = (slot + 1) & kSlotMask) {
       if (records_[slots_[slot]].address == address) visit(slots_[slot]);
     }
   }
 
  private:
   static constexpr std::uint16_t kFreeSlot = 0xFFFF;
-  static std::size_t HomeSlot(const NodeAddress& address);
+  static constexpr std::size_t kSlotBits = 12;
+  static constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
+  static constexpr std::size_t kSlotMask = kSlotCount - 1;
+  static_assert(kSlotCount >= 3 * kCapacity);
+
+  static std::size_t HomeSlot(const NodeAddress& address) {
+    const std::uint64_t bits = (std::uint64_t{address.zone} << 32) |
+                               (std::uint64_t{address.net} << 16) | address.node;
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
 
   std::vector<LinkRecord> records_;
   // Open addressing on the address: record indexes, 0xFFFF where free.

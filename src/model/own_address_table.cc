@@ -8,11 +8,4 @@ bool OwnAddressTable::Add(const NodeAddress& address) {
   return true;
 }
 
-bool OwnAddressTable::IsOwnAddress(const NodeAddress& address) const {
-  for (std::uint16_t i = 0; i < count_; ++i) {
-    if (entries_[i] == address) return true;
-  }
-  return false;
-}
-
 }  // namespace weave

@@ -22,7 +22,13 @@ class OwnAddressTable {
   bool Add(const NodeAddress& address);
 
   // True when some stored entry equals `address` in all three fields.
-  bool IsOwnAddress(const NodeAddress& address) const;
+  // (Asked for every target of every rule: inline.)
+  bool IsOwnAddress(const NodeAddress& address) const {
+    for (std::uint16_t i = 0; i < count_; ++i) {
+      if (entries_[i] == address) return true;
+    }
+    return false;
+  }
 
  private:
   std::array<NodeAddress, kCapacity> entries_{};

@@ -4,13 +4,6 @@
 
 namespace weave {
 
-namespace {
-
-constexpr std::size_t kSlotCount = std::size_t{1} << 14;
-static_assert(kSlotCount >= 3 * RouteTable::kCapacity);
-
-}  // namespace
-
 void RouteTable::Reserve() {
   items_.reserve(kCapacity);
   slots_.assign(kSlotCount, kNoItem);
@@ -26,19 +19,26 @@ std::uint16_t RouteTable::Append(const RouteItem& item) {
   items_.push_back(item);
   ++version_;
   std::size_t slot = HomeSlot(item.target);
-  while (slots_[slot] != kNoItem) slot = (slot + 1) % kSlotCount;
+  while (slots_[slot] != kNoItem) slot = (slot + 1) & kSlotMask;
   slots_[slot] = index;
   return index;
 }
 
-std::uint16_t RouteTable::FindOrAppend(const RouteItem& item, bool& appended) {
+std::uint16_t RouteTable::FindOrAppendSlowly(const RouteItem& item, bool& appended) {
   appended = false;
   if (slots_.empty()) slots_.assign(kSlotCount, kNoItem);
   std::size_t slot = HomeSlot(item.target);
-  for (; slots_[slot] != kNoItem; slot = (slot + 1) % kSlotCount) {
-    if (items_[slots_[slot]].target == item.target) return slots_[slot];
+  for (; slots_[slot] != kNoItem; slot = (slot + 1) & kSlotMask) {
+    if (items_[slots_[slot]].target == item.target) {
+#ifndef NDEBUG
+      CheckFound(item.target, slots_[slot]);
+#endif
+      return slots_[slot];
+    }
   }
-  // The run holds no such item: it goes where the run ends.
+#ifndef NDEBUG
+  CheckFound(item.target, kNoItem);
+#endif
   if (items_.size() >= kCapacity) {
     overflowed_ = true;
     return kNoItem;
@@ -51,16 +51,10 @@ std::uint16_t RouteTable::FindOrAppend(const RouteItem& item, bool& appended) {
   return index;
 }
 
-bool RouteTable::TakeOverflow() {
-  bool overflowed = overflowed_;
-  overflowed_ = false;
-  return overflowed;
-}
-
 std::uint16_t RouteTable::FindFrom(const NodeAddress& address, bool routedOnly) const {
   if (slots_.empty()) return kNoItem;
   for (std::size_t slot = HomeSlot(address); slots_[slot] != kNoItem;
-       slot = (slot + 1) % kSlotCount) {
+       slot = (slot + 1) & kSlotMask) {
     const RouteItem& item = items_[slots_[slot]];
     if (item.target == address && (!routedOnly || item.via != kNoItem)) {
       return slots_[slot];
@@ -70,7 +64,11 @@ std::uint16_t RouteTable::FindFrom(const NodeAddress& address, bool routedOnly) 
 }
 
 std::uint16_t RouteTable::Find(const NodeAddress& address) const {
-  return FindFrom(address, false);
+  const std::uint16_t found = FindFrom(address, false);
+#ifndef NDEBUG
+  CheckFound(address, found);
+#endif
+  return found;
 }
 
 std::uint16_t RouteTable::FindRouted(const NodeAddress& address) const {
@@ -94,6 +92,19 @@ void RouteTable::BuildRoutedVia() const {
   viaBuilt_ = true;
 }
 
+void RouteTable::CheckFound(const NodeAddress& address, std::uint16_t found) const {
+  std::uint16_t scanned = kNoItem;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].target == address) {
+      scanned = static_cast<std::uint16_t>(i);
+      break;
+    }
+  }
+  assert(found == scanned);
+  (void)found;
+  (void)scanned;
+}
+
 void RouteTable::CheckRoutedVia(std::uint16_t parent,
                                 std::span<const std::uint16_t> group) const {
   // Debug builds, and so the tests, hold the lists to the scan they replace.
@@ -107,68 +118,6 @@ void RouteTable::CheckRoutedVia(std::uint16_t parent,
   (void)parent;
   (void)group;
   (void)k;
-}
-
-namespace {
-
-// Debug builds, and so the tests, hold the index to the scan it replaces:
-// `found` must be the first item of `address`, or kNoItem when there is
-// none before `end`.
-void CheckFound(const RouteTable& routes, const NodeAddress& address, std::uint16_t found,
-                std::uint16_t end) {
-#ifndef NDEBUG
-  std::uint16_t scanned = kNoItem;
-  for (std::uint16_t i = 0; i < end; ++i) {
-    if (routes[i].target == address) {
-      scanned = i;
-      break;
-    }
-  }
-  assert(found == scanned);
-#endif
-  (void)routes;
-  (void)address;
-  (void)found;
-  (void)end;
-}
-
-}  // namespace
-
-std::uint16_t FindOrAppendRouteItem(RouteTable& routes, const RouteItem& item, bool& appended) {
-  const std::uint16_t before = routes.count();
-  const std::uint16_t index = routes.FindOrAppend(item, appended);
-  CheckFound(routes, item.target, appended || index == kNoItem ? kNoItem : index, before);
-  return index;
-}
-
-std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address) {
-  std::uint16_t found = routes.Find(address);
-  CheckFound(routes, address, found, routes.count());
-  return found;
-}
-
-bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t index) {
-  return links.Has(routes[index].target);
-}
-
-std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address) {
-  bool appended;
-  return FindOrAppendRouteItem(routes, RouteItem{kNoItem, 1, address}, appended);
-}
-
-bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
-              std::uint16_t viaIndex, const NodeAddress& target) {
-  if (viaIndex == kNoItem) return false;
-  if (ownAddresses.IsOwnAddress(target)) return false;
-  // A target met for the first time is entered routed, as a new item.
-  bool appended;
-  const std::uint16_t index = FindOrAppendRouteItem(routes, RouteItem{viaIndex, 0, target}, appended);
-  if (appended || index == viaIndex || index == kNoItem) return false;
-  RouteItem& item = routes[index];
-  bool reRouted = item.via != kNoItem && item.via != viaIndex;
-  item.via = viaIndex;
-  item.viaOnly = 0;
-  return reRouted;
 }
 
 }  // namespace weave

@@ -48,11 +48,40 @@ class RouteTable {
 
   // The lowest index whose target equals `item.target`; when there is
   // none, `item` is appended as Append does (kNoItem when the table is
-  // full) and `appended` is set. One probe run for both.
-  std::uint16_t FindOrAppend(const RouteItem& item, bool& appended);
+  // full) and `appended` is set. One probe run for both. (Every target of
+  // every rule comes through here: inline, but for a table that has no
+  // slots yet or is full.)
+  std::uint16_t FindOrAppend(const RouteItem& item, bool& appended) {
+    if (slots_.empty() || items_.size() >= kCapacity) return FindOrAppendSlowly(item, appended);
+    const NodeAddress key = item.target;
+    std::size_t slot = HomeSlot(key);
+    for (std::uint16_t at; (at = slots_[slot]) != kNoItem; slot = (slot + 1) & kSlotMask) {
+      if (items_[at].target == key) {
+        appended = false;
+#ifndef NDEBUG
+        CheckFound(key, at);
+#endif
+        return at;
+      }
+    }
+    // The run holds no such item: it goes where the run ends.
+    const auto index = static_cast<std::uint16_t>(items_.size());
+#ifndef NDEBUG
+    CheckFound(key, kNoItem);
+#endif
+    items_.push_back(item);
+    ++version_;
+    slots_[slot] = index;
+    appended = true;
+    return index;
+  }
 
   // True, once, when an Append found the table full since the last call.
-  bool TakeOverflow();
+  bool TakeOverflow() {
+    const bool overflowed = overflowed_;
+    overflowed_ = false;
+    return overflowed;
+  }
 
   // The lowest index whose target equals `address`, or kNoItem; the same
   // answer as a scan from index 0, from an index beside the table.
@@ -67,13 +96,11 @@ class RouteTable {
   template <typename Visit>
   void VisitTarget(const NodeAddress& address, Visit visit) const {
     if (slots_.empty()) return;
-    // Local copies: what `visit` writes cannot move them. The slot count
-    // is a power of two.
+    // Local copies: what `visit` writes cannot move them.
     const std::uint16_t* const slots = slots_.data();
     const RouteItem* const items = items_.data();
-    const std::size_t mask = slots_.size() - 1;
     const NodeAddress key = address;
-    for (std::size_t slot = HomeSlot(key); slots[slot] != kNoItem; slot = (slot + 1) & mask) {
+    for (std::size_t slot = HomeSlot(key); slots[slot] != kNoItem; slot = (slot + 1) & kSlotMask) {
       if (items[slots[slot]].target == key) visit(slots[slot]);
     }
   }
@@ -105,6 +132,9 @@ class RouteTable {
   }
   // Room for three times the capacity keeps the probe runs short.
   static constexpr std::size_t kSlotBits = 14;
+  static constexpr std::size_t kSlotCount = std::size_t{1} << kSlotBits;
+  static constexpr std::size_t kSlotMask = kSlotCount - 1;
+  static_assert(kSlotCount >= 3 * kCapacity);
   // Group p < n holds the items routed via item p, group n the roots, group
   // n + 1 the items marked Covered, group n + 2 any other value.
   static std::size_t ViaGroup(std::uint16_t via, std::size_t n) {
@@ -113,6 +143,12 @@ class RouteTable {
     return via == kCovered ? n + 1 : n + 2;
   }
   void CheckRoutedVia(std::uint16_t parent, std::span<const std::uint16_t> group) const;
+  // Debug builds, and so the tests, hold the index to the scan it
+  // replaces: `found` must be the first item of `address`, kNoItem when
+  // there is none.
+  void CheckFound(const NodeAddress& address, std::uint16_t found) const;
+  // FindOrAppend on a table without slots yet, or full.
+  std::uint16_t FindOrAppendSlowly(const RouteItem& item, bool& appended);
   std::uint16_t FindFrom(const NodeAddress& address, bool routedOnly) const;
   void BuildRoutedVia() const;
 
@@ -136,27 +172,49 @@ class RouteTable {
 };
 
 // The lowest index whose target equals `address`, or kNoItem.
-std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address);
+inline std::uint16_t FindRouteItem(const RouteTable& routes, const NodeAddress& address) {
+  return routes.Find(address);
+}
 
 // FindRouteItem, and when it finds nothing `item` (whose target is the
 // address looked for) appended in the same step: kNoItem only when the
 // table is full. `appended` tells which.
-std::uint16_t FindOrAppendRouteItem(RouteTable& routes, const RouteItem& item, bool& appended);
+inline std::uint16_t FindOrAppendRouteItem(RouteTable& routes, const RouteItem& item,
+                                           bool& appended) {
+  return routes.FindOrAppend(item, appended);
+}
 
 // True when the target of item `index` is the address of some link.
-bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t index);
+inline bool IsLinkItem(const RouteTable& routes, const LinkTable& links, std::uint16_t index) {
+  return links.Has(routes[index].target);
+}
 
 // The item of a relay, entered unrouted (viaOnly 1) when it is new.
 // kNoItem only when the table is full.
-std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address);
+inline std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address) {
+  bool appended;
+  return routes.FindOrAppend(RouteItem{kNoItem, 1, address}, appended);
+}
 
 // Routes `target` via item `viaIndex`; the last rule wins. Own addresses and
 // a target that is item `viaIndex` itself are left alone, and so is
 // everything when `viaIndex` is kNoItem (a relay that could not be entered).
 // True when a real earlier route was replaced, which the operator is told
 // of ("Re-routing for").
-bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
-              std::uint16_t viaIndex, const NodeAddress& target);
+inline bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
+                     std::uint16_t viaIndex, const NodeAddress& target) {
+  if (viaIndex == kNoItem) return false;
+  if (ownAddresses.IsOwnAddress(target)) return false;
+  // A target met for the first time is entered routed, as a new item.
+  bool appended;
+  const std::uint16_t index = routes.FindOrAppend(RouteItem{viaIndex, 0, target}, appended);
+  if (appended || index == viaIndex || index == kNoItem) return false;
+  RouteItem& item = routes[index];
+  const bool reRouted = item.via != kNoItem && item.via != viaIndex;
+  item.via = viaIndex;
+  item.viaOnly = 0;
+  return reRouted;
+}
 
 }  // namespace weave
 

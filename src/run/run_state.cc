@@ -19,11 +19,9 @@ bool RunState::AllocateStorage() {
   return true;
 }
 
-void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) {
-  if (RouteVia(run.routes, run.ownAddresses, viaIndex, target)) {
-    // A rule file can re-route thousands of targets.
-    run.console.WriteProgress(kMsgReRouting, AddressText(run, target));
-  }
+void ReportReRouting(RunState& run, const NodeAddress& target) {
+  // A rule file can re-route thousands of targets.
+  run.console.WriteProgress(kMsgReRouting, AddressText(run, target));
 }
 
 }  // namespace weave

@@ -175,9 +175,15 @@ inline std::uint16_t AddVia(RunState& run, const NodeAddress& address) {
   return AddVia(run.routes, address);
 }
 
+// The message "Re-routing for" `target`.
+void ReportReRouting(RunState& run, const NodeAddress& target);
+
 // RouteVia on the run's tables, with the message "Re-routing for" when a
-// real earlier route is replaced.
-void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target);
+// real earlier route is replaced. (Rule files route thousands of targets:
+// inline, but for the message.)
+inline void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) {
+  if (RouteVia(run.routes, run.ownAddresses, viaIndex, target)) ReportReRouting(run, target);
+}
 
 }  // namespace weave
 

@@ -1,5 +1,8 @@
 #include "sources/route_rules.h"
 
+#include <string>
+#include <string_view>
+
 #include "model/route_table.h"
 #include "run/config_line.h"
 #include "run/line_reader.h"
@@ -23,14 +26,23 @@ bool ReadRuleFile(RunState& run, const char* argument,
   if (!file) return ConfigError(run, kMsgCannotOpenFile);
   run.console.Print("\nScanning route file %s...", path.c_str());
   LineReader reader(*file, kRuleBufferSize);
-  std::string line;
+  std::string copy;
   for (;;) {
-    ReadStatus status = reader.NextText(kRulePieceLength, line);
+    std::string_view piece;
+    ReadStatus status = reader.Next(kRulePieceLength, piece);
     if (status == ReadStatus::kEnd) return true;
     // A file that cannot be read to its end is as bad as one that cannot
     // be opened: half a rule set must not be taken for the whole.
     if (status == ReadStatus::kError) return ConfigError(run, kMsgCannotOpenFile);
-    handleLine(run, line.c_str());
+    // A line handler reads no further than a newline or a NUL byte, so a
+    // piece that ends in its newline is read where it lies; any other is
+    // copied to end it as a C string.
+    if (piece.back() == '\n') {
+      handleLine(run, piece.data());
+    } else {
+      copy.assign(piece);
+      handleLine(run, copy.c_str());
+    }
   }
 }
 

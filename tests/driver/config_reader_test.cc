@@ -143,6 +143,9 @@ TEST(ReadConfigurationTest, PassOneSettings) {
        {1, 0, 2, "; >>> begin", ""}},
       {"RouteType squish\nRouteBegin \"a\"\nRouteBegin no quote\nRouteEnd \"e;\"",
        {1, 0, 2, "a", "e;"}},
+      // Words as long as a keyword, one letter longer or shorter, are none.
+      {"RouteTypo itrack\nRouteTypes tmail\nRouteTyp bip\nrouteTYPE\tsquish\n",
+       {1, 0, 2, "", ""}},
   };
   for (const Case& c : kCases) {
     PassOne got = ReadPassOne(c.settings);

@@ -90,6 +90,14 @@ TEST(RouteTableCapacityTest, AFullTableAddsNothingAndRemembersIt) {
   EXPECT_EQ(run->routes.count(), RouteTable::kCapacity);
   EXPECT_TRUE(run->routes.TakeOverflow());
   EXPECT_FALSE(run->routes.TakeOverflow());
+  // The items it holds are still found and routed.
+  EXPECT_EQ(AddVia(*run, {2, 450, 1}), relay);
+  const std::uint16_t last = RouteTable::kCapacity - 1;
+  EXPECT_EQ(AddVia(*run, {3, 1, last}), last);
+  RouteVia(*run, last, {3, 1, 7});
+  EXPECT_EQ(run->routes[FindRouteItem(*run, {3, 1, 7})].via, last);
+  EXPECT_EQ(run.console(), "\nRe-routing for  3:1/7.");
+  EXPECT_FALSE(run->routes.TakeOverflow());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ TEST(LinkTest, FlavourLetters) {
       {" hold", 0x05, Flavour::kDirect},     {" ; hold", 0x10, Flavour::kNormal},
       {" D\n h", 0x01, Flavour::kDirect},    {" n", 0x10, Flavour::kNormal},
       {" cn", 0x12, Flavour::kCrash},        {" xyz 123", 0x10, Flavour::kNormal},
+      {" DCHNFA", 0x77, Flavour::kCrash},    {" \xc4\xe8h\xff", 0x04, Flavour::kHold},
   };
   for (const Case& c : kCases) {
     test::TestRun run;

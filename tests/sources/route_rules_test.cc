@@ -218,6 +218,12 @@ TEST_F(RuleFileTest, LongLinesArriveInPiecesOf999Characters) {
        ";" + std::string(998, 'x') + "2:450/1 2:452/1\n", kLinks + "2:452/1 via 2:450/1\n"},
       {"a piece of three thousand blanks adds nothing",
        std::string(3000, ' ') + "\n2:450/1 2:452/1\n", kLinks + "2:452/1 via 2:450/1\n"},
+      {"a number cut by the end of a piece is two numbers",
+       "2:450/1" + std::string(985, ' ') + "2:452/15 2:453/1\n",
+       kLinks + "2:452/1 via 2:450/1\n2:450/5 root relay\n2:453/1 via 2:450/5\n"},
+      {"a NUL byte ends the line, not the piece",
+       std::string("2:450/1 2:452/1\0 2:452/2\n2:450/2 2:453/1\0\n2:450/2 2:453/2", 57),
+       kLinks + "2:452/1 via 2:450/1\n2:453/1 via 2:450/2\n2:453/2 via 2:450/2\n"},
   };
   for (const Case& c : kCases) {
     test::TestRun run;
