@@ -85,7 +85,7 @@ bool HandleWriteTo(RunState& run, const char* argument) {
   // over in the reader's buffer.
   if (!BeginsWith(line, endMarker)) {
     const char first = endMarker[0];
-    auto mayEnd = [first](char c) { return c == first; };
+    auto mayEnd = [first](std::string_view text) { return text[0] == first; };
     std::uint64_t passed = 0;
     do {
       ReadStatus status = reader.NextWanted(kDestPieceLength, mayEnd, passed, line);
