@@ -39,38 +39,6 @@ class LineReader {
     return ReadStatus::kPiece;
   }
 
-  // Hands each of the remaining pieces to `visit` in turn: what calling
-  // Next to the end of the file does, with the buffer's place kept in
-  // registers while the pieces come from what it holds (a reader of a
-  // large file spends most of its time here). `visit` must not use the
-  // reader. kEnd after the last piece, or kError.
-  template <typename Visit>
-  ReadStatus ForEachPiece(std::size_t maxLength, Visit&& visit) {
-    if (failed_) return ReadStatus::kError;
-    const char* start = buffer_.get() + begin_;
-    const char* end = buffer_.get() + end_;
-    for (;;) {
-      std::string_view piece;
-      const std::size_t available = static_cast<std::size_t>(end - start);
-      const void* newline =
-          std::memchr(start, '\n', available < maxLength ? available : maxLength);
-      if (newline != nullptr) {
-        const char* next = static_cast<const char*>(newline) + 1;
-        piece = std::string_view(start, static_cast<std::size_t>(next - start));
-        start = next;
-      } else {
-        begin_ = static_cast<std::size_t>(start - buffer_.get());
-        std::string_view refilled;
-        const ReadStatus status = NextFromFile(maxLength, refilled);
-        if (status != ReadStatus::kPiece) return status;
-        piece = refilled;
-        start = buffer_.get() + begin_;
-        end = buffer_.get() + end_;
-      }
-      visit(piece);
-    }
-  }
-
   // The next piece, as Next gives it, that `wanted` takes; the pieces
   // before it are passed over and only counted in `passed`. `wanted` is
   // shown what the buffer holds from a piece's first byte on (at least

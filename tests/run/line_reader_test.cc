@@ -44,34 +44,26 @@ TEST(TakePieceTest, CutsWhereTheLineReaderCuts) {
       std::string_view piece;
       while (reader.Next(c.maxLength, piece) == ReadStatus::kPiece) read.append(piece).append("|");
       EXPECT_EQ(read, c.pieces) << c.text.substr(0, 20) << ", reads of " << chunk;
-      // And all the pieces handed out in one call, after one taken alone.
-      test::TextFile again(c.text, chunk);
-      LineReader visiting(again, 4096);
-      std::string visited;
-      if (visiting.Next(c.maxLength, piece) == ReadStatus::kPiece) visited.append(piece).append("|");
-      EXPECT_EQ(visiting.ForEachPiece(
-                    c.maxLength, [&](std::string_view p) { visited.append(p).append("|"); }),
-                ReadStatus::kEnd);
-      EXPECT_EQ(visited, c.pieces) << c.text.substr(0, 20) << ", reads of " << chunk;
     }
   }
 }
 
 TEST(LineReaderTest, AReadErrorEndsThePiecesHandedOut) {
-  // The same pieces as Next gives before its error, and the error after.
+  // The pieces before the error, then the error, from then on for every
+  // call; a pass-over that meets it has counted the pieces before it.
   const std::string text = "a\nbc\n" + std::string(5000, 'x') + "\nlast\n";
   for (std::size_t failAt : {0u, 4u, 3000u, 5010u}) {
     test::TextFile file(text, 100, failAt), again(text, 100, failAt);
-    LineReader reader(file, 4096), visiting(again, 4096);
-    std::string read, visited;
+    LineReader reader(file, 4096), passing(again, 4096);
     std::string_view piece;
-    while (reader.Next(999, piece) == ReadStatus::kPiece) read.append(piece).append("|");
-    EXPECT_EQ(visiting.ForEachPiece(999, [&](std::string_view p) { visited.append(p).append("|"); }),
-              ReadStatus::kError)
-        << failAt;
-    EXPECT_EQ(visited, read) << failAt;
-    EXPECT_EQ(visiting.Next(999, piece), ReadStatus::kError) << failAt;
-    EXPECT_EQ(visiting.ForEachPiece(999, [](std::string_view) {}), ReadStatus::kError) << failAt;
+    std::uint64_t read = 0, passed = 0;
+    while (reader.Next(999, piece) == ReadStatus::kPiece) ++read;
+    EXPECT_EQ(reader.Next(999, piece), ReadStatus::kError) << failAt;
+    auto none = [](std::string_view) { return false; };
+    EXPECT_EQ(passing.NextWanted(999, none, passed, piece), ReadStatus::kError) << failAt;
+    EXPECT_EQ(passed, read) << failAt;
+    EXPECT_EQ(passing.Next(999, piece), ReadStatus::kError) << failAt;
+    EXPECT_EQ(passing.NextWanted(999, none, passed, piece), ReadStatus::kError) << failAt;
   }
 }
 
