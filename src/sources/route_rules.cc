@@ -24,7 +24,7 @@ bool ReadRuleFile(RunState& run, const char* argument,
   std::string path = CopyFirstWord(argument);
   std::unique_ptr<InputFile> file = run.files->OpenRead(path);
   if (!file) return ConfigError(run, kMsgCannotOpenFile);
-  run.console.Print("\nScanning route file %s...", path.c_str());
+  run.console.Write(FillIn("\nScanning route file %s...", path));
   LineReader reader(*file, kRuleBufferSize);
   std::string copy;
   for (;;) {
@@ -48,36 +48,44 @@ bool ReadRuleFile(RunState& run, const char* argument,
 
 }  // namespace
 
+// The lines of a rule file name thousands of addresses: each line reads
+// them against an address of its own, held where the table's changes
+// cannot make it be loaded again, and leaves it to the run at its end.
+
 void HandleRuleLine(RunState& run, const char* line) {
   const char* p = SkipBlanks(line);
   if (EndsRule(*p)) return;
-  run.currentAddress = run.ownAddresses.Main();
+  const NodeAddress main = run.ownAddresses.Main();
+  NodeAddress current = main;
   bool redirect = false;
   if (*p == '>') {
     redirect = true;
     p = SkipBlanks(p + 1);
   }
-  NodeAddress relay = ParseAddress(run, p);
+  NodeAddress relay = ParseAddress(p, current, main);
   if (redirect && run.ownAddresses.IsOwnAddress(relay)) {
-    relay = ParseAddress(run, p);
-    RouteVia(run, AddVia(run, run.ownAddresses.Main()), relay);
+    relay = ParseAddress(p, current, main);
+    RouteVia(run, AddVia(run, main), relay);
   }
   std::uint16_t relayIndex = AddVia(run, relay);
   for (p = SkipBlanks(p); !EndsRule(*p); p = SkipBlanks(p)) {
-    NodeAddress target = ParseAddress(run, p);
+    NodeAddress target = ParseAddress(p, current, main);
     RouteVia(run, relayIndex, target);
   }
+  run.currentAddress = current;
 }
 
 void HandleTrustLine(RunState& run, const char* line) {
   const char* p = SkipBlanks(line);
   if (EndsRule(*p)) return;
-  run.currentAddress = run.ownAddresses.Main();
-  NodeAddress destination = ParseAddress(run, p);
+  const NodeAddress main = run.ownAddresses.Main();
+  NodeAddress current = main;
+  NodeAddress destination = ParseAddress(p, current, main);
   for (p = SkipBlanks(p); !EndsRule(*p); p = SkipBlanks(p)) {
-    NodeAddress neighbour = ParseAddress(run, p);
+    NodeAddress neighbour = ParseAddress(p, current, main);
     if (IsLink(run, neighbour)) RouteVia(run, AddVia(run, neighbour), destination);
   }
+  run.currentAddress = current;
 }
 
 bool HandleRouteFile(RunState& run, const char* argument) {
