@@ -15,10 +15,10 @@ inline bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
 }
 
-// The six white-space characters that end a word: the space, and tab, line
-// feed, vertical tab, form feed and carriage return, which follow each other.
+// The six white-space characters that end a word.
 inline bool IsSpace(char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
 }
 
 inline char FoldCase(char c) {

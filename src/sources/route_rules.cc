@@ -48,44 +48,36 @@ bool ReadRuleFile(RunState& run, const char* argument,
 
 }  // namespace
 
-// The lines of a rule file name thousands of addresses: each line reads
-// them against an address of its own, held where the table's changes
-// cannot make it be loaded again, and leaves it to the run at its end.
-
 void HandleRuleLine(RunState& run, const char* line) {
   const char* p = SkipBlanks(line);
   if (EndsRule(*p)) return;
-  const NodeAddress main = run.ownAddresses.Main();
-  NodeAddress current = main;
+  run.currentAddress = run.ownAddresses.Main();
   bool redirect = false;
   if (*p == '>') {
     redirect = true;
     p = SkipBlanks(p + 1);
   }
-  NodeAddress relay = ParseAddress(p, current, main);
+  NodeAddress relay = ParseAddress(run, p);
   if (redirect && run.ownAddresses.IsOwnAddress(relay)) {
-    relay = ParseAddress(p, current, main);
-    RouteVia(run, AddVia(run, main), relay);
+    relay = ParseAddress(run, p);
+    RouteVia(run, AddVia(run, run.ownAddresses.Main()), relay);
   }
   std::uint16_t relayIndex = AddVia(run, relay);
   for (p = SkipBlanks(p); !EndsRule(*p); p = SkipBlanks(p)) {
-    NodeAddress target = ParseAddress(p, current, main);
+    NodeAddress target = ParseAddress(run, p);
     RouteVia(run, relayIndex, target);
   }
-  run.currentAddress = current;
 }
 
 void HandleTrustLine(RunState& run, const char* line) {
   const char* p = SkipBlanks(line);
   if (EndsRule(*p)) return;
-  const NodeAddress main = run.ownAddresses.Main();
-  NodeAddress current = main;
-  NodeAddress destination = ParseAddress(p, current, main);
+  run.currentAddress = run.ownAddresses.Main();
+  NodeAddress destination = ParseAddress(run, p);
   for (p = SkipBlanks(p); !EndsRule(*p); p = SkipBlanks(p)) {
-    NodeAddress neighbour = ParseAddress(p, current, main);
+    NodeAddress neighbour = ParseAddress(run, p);
     if (IsLink(run, neighbour)) RouteVia(run, AddVia(run, neighbour), destination);
   }
-  run.currentAddress = current;
 }
 
 bool HandleRouteFile(RunState& run, const char* argument) {
