@@ -15,7 +15,8 @@ namespace weave {
 namespace {
 
 constexpr std::size_t kRulePieceLength = 999;
-constexpr std::size_t kRuleBufferSize = 1 << 14;
+// Rule files are a few pages each: most are read in one call.
+constexpr std::size_t kRuleBufferSize = 1 << 15;
 
 bool EndsRule(char c) { return c == ';' || c == '\n' || c == '\0'; }
 
