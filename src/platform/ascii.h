@@ -9,7 +9,11 @@
 namespace weave {
 
 // Space, tab and carriage return: what the readers skip between words.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// (Asked before every word of a rule file: most bytes are above the space
+// and are told so by one comparison.)
+inline bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
+}
 
 // The six white-space characters that end a word.
 inline bool IsSpace(char c) {

@@ -21,14 +21,19 @@ std::uint32_t ReadNumberLikeAtoi(const char* text) {
 }
 
 std::string FormatV(const char* format, va_list args) {
+  // Most messages fit here, and are formatted once.
+  char text[256];
   va_list copy;
   va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
+  int length = std::vsnprintf(text, sizeof text, format, copy);
   va_end(copy);
   if (length <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
+  if (static_cast<std::size_t>(length) < sizeof text) {
+    return std::string(text, static_cast<std::size_t>(length));
+  }
+  std::string longer(static_cast<std::size_t>(length), '\0');
+  std::vsnprintf(longer.data(), longer.size() + 1, format, args);
+  return longer;
 }
 
 std::string Format(const char* format, ...) {

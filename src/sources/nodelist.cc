@@ -1,6 +1,8 @@
 #include "sources/nodelist.h"
 
+#include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,30 +61,41 @@ bool FitsShortName(const std::string& name) {
 // the pieces were counted one by one.
 class Spinner {
  public:
-  Spinner(RunState& run, bool zoneMode) : run_(run), turnEvery_(zoneMode ? 1001 : 21) {}
+  Spinner(RunState& run, bool zoneMode)
+      : run_(run), turnEvery_(zoneMode ? 1001 : 21), nextTurn_(turnEvery_) {}
 
   // Counts the pieces up to `pieces`, the count of those before and at the
-  // line about to be handled, or of the whole file.
+  // line about to be handled, or of the whole file. (Asked for every line
+  // of the net: most move nothing, and a division is dear.)
   void CountTo(std::uint64_t pieces) {
-    static constexpr char kMarks[] = "-\\|/";
-    std::uint64_t turns = pieces / turnEvery_ - counted_ / turnEvery_;
-    counted_ = pieces;
-    char text[128];
-    while (turns > 0) {
-      std::size_t length = 0;
-      for (; turns > 0 && length < sizeof text; --turns) {
-        text[length++] = kMarks[run_.spinnerPosition];
-        text[length++] = '\b';
-        if (++run_.spinnerPosition > 3) run_.spinnerPosition = 0;
+    if (pieces < nextTurn_) return;
+    const std::uint64_t turned = pieces / turnEvery_;
+    std::uint64_t turns = turned - (nextTurn_ / turnEvery_ - 1);
+    nextTurn_ = (turned + 1) * turnEvery_;
+    // The marks repeat every four: each run of them is a part of this text.
+    static constexpr std::size_t kRunMarks = 256;
+    static constexpr auto kMarkText = [] {
+      std::array<char, 2 * (kRunMarks + 3)> text{};
+      for (std::size_t i = 0; i < text.size(); i += 2) {
+        text[i] = "-\\|/"[i / 2 % 4];
+        text[i + 1] = '\b';
       }
-      run_.console.WriteProgress(std::string_view(text, length));
+      return text;
+    }();
+    while (turns > 0) {
+      const std::size_t marks = turns < kRunMarks ? static_cast<std::size_t>(turns) : kRunMarks;
+      run_.console.WriteProgress(
+          std::string_view(kMarkText.data() + 2 * run_.spinnerPosition, 2 * marks));
+      run_.spinnerPosition = static_cast<std::uint16_t>((run_.spinnerPosition + marks) % 4);
+      turns -= marks;
     }
   }
 
  private:
   RunState& run_;
   const std::uint64_t turnEvery_;
-  std::uint64_t counted_ = 0;
+  // The least count at which the spinner moves again.
+  std::uint64_t nextTurn_;
 };
 
 // The scan of one net, line by line as the file lists them, but only the
@@ -184,8 +197,8 @@ bool HandleNodeweave(RunState& run, const char* argument) {
   bool zoneMode = mode == 'z';
   auto zone = static_cast<std::uint16_t>(ReadNumberLikeAtoi(words[2].c_str()));
   auto net = static_cast<std::uint16_t>(ReadNumberLikeAtoi(words[3].c_str()));
-  run.console.Print("\nScanning nodelist %s for %u:%u nodeweave...", path.c_str(),
-                    static_cast<unsigned>(zone), static_cast<unsigned>(net));
+  run.console.Write("\nScanning nodelist " + path + " for " + std::to_string(zone) + ':' +
+                    std::to_string(net) + " nodeweave...");
   // The file is read once however many lines choose it; the last one read
   // is kept, so that no more than one is held at a time, with the nets of
   // this line and of the later ones alone, and not at all after the last.

@@ -15,7 +15,8 @@ namespace weave {
 namespace {
 
 constexpr std::size_t kRulePieceLength = 999;
-constexpr std::size_t kRuleBufferSize = 1 << 14;
+// Rule files are a few pages each: most are read in one call.
+constexpr std::size_t kRuleBufferSize = 1 << 15;
 
 bool EndsRule(char c) { return c == ';' || c == '\n' || c == '\0'; }
 
@@ -24,7 +25,7 @@ bool ReadRuleFile(RunState& run, const char* argument,
   std::string path = CopyFirstWord(argument);
   std::unique_ptr<InputFile> file = run.files->OpenRead(path);
   if (!file) return ConfigError(run, kMsgCannotOpenFile);
-  run.console.Print("\nScanning route file %s...", path.c_str());
+  run.console.Write(FillIn("\nScanning route file %s...", path));
   LineReader reader(*file, kRuleBufferSize);
   std::string copy;
   for (;;) {

@@ -440,5 +440,29 @@ TEST_F(NodeweaveTest, TheSpinnerTurnsEvery1001LinesInZoneModeAnd21InSegmentMode)
                                 Scanning("segment", "2:450") + "|\b/\b-\b\\\b");
 }
 
+// Hundreds of marks at once, before a net's node and after it, from a
+// position carried over: the same marks as counting the lines one by one.
+TEST_F(NodeweaveTest, TheSpinnerWritesLongRunsOfMarksAsIfCountedOneByOne) {
+  auto comments = [](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += ";S\r\n";
+    return text;
+  };
+  dir_.Write("one", comments(21));
+  dir_.Write("long", comments(6000) + "Host,450,x\r\n,1,y\r\n" + comments(6000));
+  ASSERT_TRUE(Define("one N 2 450"));
+  ASSERT_TRUE(Define("long N 2 450"));
+  std::string marks;
+  int position = 1;
+  for (int turn = 0; turn < 12002 / 21; ++turn) {
+    marks += "-\\|/"[position];
+    marks += '\b';
+    position = (position + 1) % 4;
+  }
+  EXPECT_EQ(run_.console(),
+            Scanning("one", "2:450") + "-\b" + Scanning("long", "2:450") + marks);
+  EXPECT_EQ(DumpRoutes(*run_), "2:450/0 root relay\n2:450/1 via 2:450/0\n");
+}
+
 }  // namespace
 }  // namespace weave

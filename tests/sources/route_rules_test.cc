@@ -1,6 +1,9 @@
 // Rule lines, trust lines and the three keywords that read them.
 #include "sources/route_rules.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "model/link_table.h"
@@ -231,6 +234,39 @@ TEST_F(RuleFileTest, LongLinesArriveInPiecesOf999Characters) {
     dir_.Write("long", c.content);
     ASSERT_TRUE(HandleRouteFile(*run, dir_.File("long").c_str())) << c.name;
     EXPECT_EQ(DumpRoutes(*run), c.routes) << c.name;
+  }
+}
+
+// Files of many reads: lines cut by the end of every read arrive whole, and
+// route and re-route as each line handled on its own does, messages too.
+TEST_F(RuleFileTest, AFileOfManyReadsReadsAsItsLinesOneByOne) {
+  for (bool trust : {false, true}) {
+    // Each target comes back every 2100 lines via the other link; widths
+    // vary, so that the reads end inside lines at many places.
+    std::vector<std::string> lines;
+    std::string content;
+    for (int i = 0; i < 6000; ++i) {
+      const std::string target = "3:" + std::to_string(i % 700) + "/" + std::to_string(i % 3);
+      const std::string link = "2:450/" + std::to_string(1 + i / 2100 % 2);
+      const std::string words = trust ? target + " " + link : link + " " + target;
+      lines.push_back(std::string(i % 7, ' ') + words + "\n");
+      content += lines.back();
+    }
+    dir_.Write("many", content);
+    const std::string path = dir_.File("many");
+    test::TestRun byFile;
+    SetUpNode(byFile);
+    ASSERT_TRUE(trust ? HandleTrustFile(*byFile, path.c_str())
+                      : HandleRouteFile(*byFile, path.c_str()));
+    test::TestRun byLine;
+    SetUpNode(byLine);
+    byLine->console.Write("\nScanning route file " + path + "...");
+    for (const std::string& line : lines) {
+      trust ? HandleTrustLine(*byLine, line.c_str()) : HandleRuleLine(*byLine, line.c_str());
+    }
+    EXPECT_NE(byFile.console().find("\nRe-routing for  3:0/0."), std::string::npos) << trust;
+    EXPECT_EQ(byFile.console(), byLine.console()) << trust;
+    EXPECT_EQ(DumpRoutes(*byFile), DumpRoutes(*byLine)) << trust;
   }
 }
 
