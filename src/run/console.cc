@@ -48,17 +48,6 @@ void Console::WriteProgress(std::string_view text) {
   Progressed();
 }
 
-void Console::WriteProgress(std::string_view format, std::string_view text) {
-  std::string& held = capturing_ ? captured_ : pending_;
-  const std::size_t at = format.find("%s");
-  if (at == std::string_view::npos) {
-    held.append(format);
-  } else {
-    held.append(format.substr(0, at)).append(text).append(format.substr(at + 2));
-  }
-  if (!capturing_) Progressed();
-}
-
 void Console::Progressed() {
   // Reading the clock costs more than holding a mark: it is looked at for
   // every kProgressCheck-th piece only.
