@@ -173,13 +173,18 @@ std::string_view ArgumentOf(const KeywordLine& line) {
   return text.substr(p);
 }
 
-// Runs the handler of `line`, which is copied to end it as a C string;
-// false when it failed.
-bool HandleKeywordLine(RunState& run, const KeywordLine& line, std::string& copy) {
+// Runs the handler of `line`, a line of `text`, which the handler reads in
+// place: the byte after the line is made its end as a C string while the
+// handler runs. That byte begins the next piece (or ends the text), and no
+// argument of a later line can hold it, since every argument begins after
+// its keyword. False when the handler failed.
+bool HandleKeywordLine(RunState& run, const KeywordLine& line, std::string& text) {
   run.configLineNumber = line.number;
-  copy.assign(line.Text());
-  bool handled =
-      kKeywordTable[line.keyword].handler(run, SkipBlanks(copy.c_str() + line.wordEnd));
+  char* const end = text.data() + (line.text - text.data()) + line.length;
+  const char after = *end;
+  *end = '\0';
+  bool handled = kKeywordTable[line.keyword].handler(run, SkipBlanks(line.text + line.wordEnd));
+  *end = after;
   // However many insertions found the route table full, the line gets one
   // message, after whatever else it printed.
   if (run.routes.TakeOverflow()) handled = ConfigError(run, kMsgTooManyRouteItems);
@@ -282,7 +287,6 @@ bool ReadConfiguration(RunState& run) {
       if (keyword->looksAhead) arguments[line.keyword].push_back(ArgumentOf(line));
     }
   }
-  std::string copy;
   std::size_t handled[kKeywords] = {};
   for (int pass = 0; pass < kConfigPasses; ++pass) {
     bool failed = false;
@@ -298,7 +302,7 @@ bool ReadConfiguration(RunState& run) {
       } else {
         run.laterArguments.reset();
       }
-      if (!HandleKeywordLine(run, line, copy)) failed = true;
+      if (!HandleKeywordLine(run, line, text)) failed = true;
     }
     run.laterArguments.reset();
     // As after reading the pass's last line.

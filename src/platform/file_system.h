@@ -113,6 +113,10 @@ std::string DirectoryPart(const std::string& path);
 // their lines so (Win32), "\n" elsewhere.
 std::string_view TextLineEnd();
 
+// Writes `text` to the standard error stream at once, all of it unless the
+// stream fails (which stops nothing: the run goes on without its console).
+void WriteStandardError(std::string_view text);
+
 }  // namespace weave
 
 #endif  // WEAVE_PLATFORM_FILE_SYSTEM_H_

@@ -248,4 +248,19 @@ std::string DirectoryPart(const std::string& path) {
 
 std::string_view TextLineEnd() { return "\n"; }
 
+void WriteStandardError(std::string_view text) {
+  // Straight to the descriptor: the C library's stream would only pass the
+  // bytes on, unbuffered, and costs its own code being brought in at the
+  // first message.
+  const char* data = text.data();
+  std::size_t size = text.size();
+  while (size > 0) {
+    ssize_t n = write(STDERR_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace weave

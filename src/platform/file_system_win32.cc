@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -259,5 +260,14 @@ std::string DirectoryPart(const std::string& path) {
 }
 
 std::string_view TextLineEnd() { return "\r\n"; }
+
+void WriteStandardError(std::string_view text) {
+  // Through the C runtime, whose text mode ends the console's lines with
+  // CRLF.
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  // Some C runtimes buffer stderr when it is not a terminal; progress
+  // must show when it happens, also in a batch job's log.
+  std::fflush(stderr);
+}
 
 }  // namespace weave

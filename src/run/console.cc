@@ -1,26 +1,15 @@
 #include "run/console.h"
 
 #include <cstdarg>
-#include <cstdio>
 
+#include "platform/file_system.h"
 #include "run/text.h"
 
 namespace weave {
 
-namespace {
-
-void WriteToStderr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  // Some C runtimes buffer stderr when it is not a terminal; progress
-  // must show when it happens, also in a batch job's log.
-  std::fflush(stderr);
-}
-
-}  // namespace
-
 void Console::Flush() {
   if (pending_.empty()) return;
-  WriteToStderr(pending_);
+  WriteStandardError(pending_);
   pending_.clear();
   lastWrite_ = std::chrono::steady_clock::now();
 }
@@ -31,7 +20,7 @@ void Console::Write(std::string_view text) {
     return;
   }
   if (pending_.empty()) {
-    WriteToStderr(text);
+    WriteStandardError(text);
     lastWrite_ = std::chrono::steady_clock::now();
     return;
   }
@@ -46,17 +35,6 @@ void Console::WriteProgress(std::string_view text) {
   }
   pending_.append(text);
   Progressed();
-}
-
-void Console::WriteProgress(std::string_view format, std::string_view text) {
-  std::string& held = capturing_ ? captured_ : pending_;
-  const std::size_t at = format.find("%s");
-  if (at == std::string_view::npos) {
-    held.append(format);
-  } else {
-    held.append(format.substr(0, at)).append(text).append(format.substr(at + 2));
-  }
-  if (!capturing_) Progressed();
 }
 
 void Console::Progressed() {

@@ -30,9 +30,6 @@ class Console {
   // next Write, so that a flood does not make one system call per mark or
   // line.
   void WriteProgress(std::string_view text);
-  // WriteProgress of `format` (one "%s", as for FillIn) with `text` in its
-  // place, put together where it is held.
-  void WriteProgress(std::string_view format, std::string_view text);
 
   // Writes out what is held back.
   void Flush();

@@ -63,6 +63,12 @@ const ConsoleCase kConsoleCases[] = {
     {"a piece of 998 characters and its newline count as two lines",
      ";" + std::string(997, 'x') + "\nRouteType fidomail\n",
      "\nweavegen.cfg 3: \nUnsupported route type."},
+    {"a quoted string is not closed by a quote in the next piece of its line",
+     kGoodPassOne + "RouteBegin \"; BEGIN" + std::string(979, 'x') + "\"\n",
+     "\nweavegen.cfg 4: Illegal quoted string."},
+    {"nor by one on the next line",
+     kGoodPassOne + "RouteBegin \"; BEGIN\nRouteEnd \"; END\"\n",
+     "\nweavegen.cfg 4: Illegal quoted string."},
     {"garbage and binary bytes",
      std::string("\x01\x02\xff\xfe garbage\0Address 2:450/10\n\x80\x90\n", 34) +
          std::string(3000, '\xee'),

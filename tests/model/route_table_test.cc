@@ -46,6 +46,27 @@ TEST_F(RouteTableTest, TheLastRouteWinsWithAMessageOnlyForARealChange) {
   EXPECT_EQ(run_->routes[item].via, link2_);
 }
 
+TEST_F(RouteTableTest, ReRoutingNoticesHoldTheWholeAddressOfEveryShape) {
+  const struct {
+    NodeAddress target;
+    const char* notice;
+  } kCases[] = {
+      {{65534, 65533, 65532}, "\nRe-routing for  65534:65533/65532."},
+      {{2, 450, kWildcard}, "\nRe-routing for  2:450/All."},
+      {{2, kWildcard, kWildcard}, "\nRe-routing for  2:All/All."},
+      {kWorld, "\nRe-routing for  World."},
+  };
+  std::string expected;
+  for (const auto& c : kCases) {
+    RouteVia(*run_, link1_, c.target);
+    RouteVia(*run_, link2_, c.target);
+    expected += c.notice;
+    // Written as every other message writes the address.
+    EXPECT_EQ(c.notice, "\nRe-routing for " + AddressText(*run_, c.target) + ".");
+  }
+  EXPECT_EQ(run_.console(), expected);
+}
+
 TEST_F(RouteTableTest, AnUnroutedItemTakesItsFirstRouteSilently) {
   std::uint16_t relay = AddVia(*run_, {2, 450, 7});
   RouteVia(*run_, link1_, {2, 450, 7});

@@ -222,6 +222,35 @@ class ConsolePipe {
   std::size_t filler_ = 0;
 };
 
+TEST(FileLayerTest, TheStandardErrorStreamTakesAllOfALongText) {
+  // More than a pipe holds, so the writes wait for the reader.
+  std::string text;
+  for (int i = 0; text.size() < (1 << 20); ++i) text += "\nScanning line " + std::to_string(i);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  ASSERT_GE(saved, 0);
+  dup2(ends[1], STDERR_FILENO);
+  close(ends[1]);
+  WriteStandardError(text);
+  // The pipe's last writing end goes, and the reader sees its end.
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  reader.join();
+  close(ends[0]);
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
+}
+
 TEST(FileLayerTest, ASecondRunFindsTheOutputFileHeldAndChangesNothing) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("first").c_str(), 0755), 0);
