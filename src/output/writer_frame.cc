@@ -360,6 +360,42 @@ void WriteUnroutedList(RunState& run) {
   if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
+namespace {
+
+// WriteFlavourRow for a label short of the wrap column and `links` all of
+// the section level: every entry is written, so the line's end and the
+// address before the next entry are kept here, not stored into the run and
+// read back after each one. A line is short of the wrap column before its
+// last entry, which adds at most kMaxEntryLength.
+void WriteLevelRow(RunState& run, const char* label, std::span<const std::uint16_t> links) {
+  const NodeAddress& main = run.ownAddresses.Main();
+  const FormatSettings& format = run.format;
+  LineText& line = run.lineBuffer;
+  run.linePrefix = label;
+  line = run.linePrefix;
+  line.Reserve(kWrapColumn + kMaxEntryLength);
+  char* const begin = line.data();
+  // A line written out begins again as the label, which is still there.
+  char* const entries = begin + line.size();
+  char* end = entries;
+  NodeAddress current = main;
+  for (const std::uint16_t k : links) {
+    const NodeAddress& address = run.links[k].address;
+    end = PutPattern(format, current, address, Form::kList, end);
+    current = format.relativeToMain ? main : address;
+    if (end - begin >= kWrapColumn) {
+      WriteOutputLine(run, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+      end = entries;
+      current = main;
+    }
+  }
+  line.EndAt(end);
+  run.currentAddress = current;
+  if (end != entries) WriteOutputLine(run, line);
+}
+
+}  // namespace
+
 void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
   // With the links of the level known and every label short of the wrap
   // column, each row lists just the links of the level that match it. They
@@ -411,9 +447,7 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
     }
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    WriteFlavourRow(run, rows[r].label, [&byRow, &rowStart, r](auto list) {
-      for (std::size_t k = rowStart[r]; k < rowStart[r + 1]; ++k) list(byRow[k]);
-    });
+    WriteLevelRow(run, rows[r].label, {byRow.data() + rowStart[r], byRow.data() + rowStart[r + 1]});
   }
 }
 
