@@ -451,16 +451,26 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
   }
 }
 
-void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
-                     FlavourWordTable& table, const char* gap) {
-  run.linePrefix = keyword;
-  run.linePrefix += PickFlavourWord(link, table);
-  AppendPattern(run, link.address, run.linePrefix, Form::kHead);
-  run.linePrefix += gap;
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view keyword,
+                     FlavourWordTable& table, std::string_view gap) {
+  // Put together in one room: the keyword and the gap come with their
+  // lengths, and the link's address is written in full.
+  const std::string_view word = PickFlavourWord(link, table);
+  LineText& prefix = run.linePrefix;
+  prefix.clear();
+  char* out = prefix.Room(keyword.size() + word.size() + kMaxEntryLength + gap.size());
+  if (!keyword.empty()) std::memcpy(out, keyword.data(), keyword.size());
+  out += keyword.size();
+  std::memcpy(out, word.data(), word.size());
+  out = PutPattern(run.format, run.currentAddress, link.address, Form::kHead, out + word.size());
+  if (!gap.empty()) std::memcpy(out, gap.data(), gap.size());
+  prefix.EndAt(out + gap.size());
+  // As AppendPattern moves it for a head-form entry.
+  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : link.address;
 }
 
-void WriteKeywordLinkLine(RunState& run, std::uint16_t link, const char* keyword,
-                          FlavourWordTable& table, const char* gap, bool listSelf) {
+void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,
+                          FlavourWordTable& table, std::string_view gap, bool listSelf) {
   if (!LinkLineListsAnything(run, link, listSelf)) return;
   BuildLinkPrefix(run, run.links[link], keyword, table, gap);
   WriteLinkLine(run, link, listSelf);

@@ -159,14 +159,14 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows);
 
 // LinePrefix of a link line: `keyword`, the link's word of `table`, the link
 // in head form (CurrentAddress then stands at the link), then `gap`.
-void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
-                     FlavourWordTable& table, const char* gap);
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view keyword,
+                     FlavourWordTable& table, std::string_view gap);
 
 // The line of link `link` in the dialects whose prefix is BuildLinkPrefix's:
 // passed over when LinkLineListsAnything says it would list nothing, else
 // built and written by WriteLinkLine.
-void WriteKeywordLinkLine(RunState& run, std::uint16_t link, const char* keyword,
-                          FlavourWordTable& table, const char* gap, bool listSelf);
+void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,
+                          FlavourWordTable& table, std::string_view gap, bool listSelf);
 
 // Fills LineBuffer as WriteLinkLine does but leaves the last line unwritten,
 // for a dialect that ends it with more; true when anything follows
