@@ -462,11 +462,9 @@ void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view key
   if (!keyword.empty()) std::memcpy(out, keyword.data(), keyword.size());
   out += keyword.size();
   std::memcpy(out, word.data(), word.size());
-  out = PutPattern(run.format, run.currentAddress, link.address, Form::kHead, out + word.size());
+  out = PutEntry(run, link.address, Form::kHead, out + word.size());
   if (!gap.empty()) std::memcpy(out, gap.data(), gap.size());
   prefix.EndAt(out + gap.size());
-  // As AppendPattern moves it for a head-form entry.
-  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : link.address;
 }
 
 void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,

@@ -46,6 +46,16 @@ void WriteSectionHeading(RunState& run);
 // Writes one line of the routing section.
 void WriteOutputLine(RunState& run, std::string_view text);
 
+// Writes the entry of `address` at `out`, which has room for
+// kMaxEntryLength characters, and moves CurrentAddress as AppendPattern
+// does; returns the end. For an entry that is written: a head-form one, or
+// a list-form one of the SectionLevel's wildcard count.
+inline char* PutEntry(RunState& run, const NodeAddress& address, Form form, char* out) {
+  char* const end = PutPattern(run.format, run.currentAddress, address, form, out);
+  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : address;
+  return end;
+}
+
 // The word of `table` for the link's flavour (Crash, Direct, Hold, Normal).
 const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table);
 

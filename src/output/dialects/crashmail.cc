@@ -17,13 +17,11 @@ namespace {
 // 3:*/*.*, *:*/*.*.
 constexpr FormatSettings kCrashMailFormat = {1, 1, 0, 1, 0, 0};
 
-// Writes `address` at `out` as a quoted entry, without the blank an entry
-// begins with (the quote takes its place), moving CurrentAddress as
-// AppendPattern does; returns the end.
+// PutEntry as a quoted entry: the quote takes the place of the blank that
+// begins every entry.
 char* PutQuotedEntry(RunState& run, const NodeAddress& address, Form form, char* out) {
-  char* const end = PutPattern(run.format, run.currentAddress, address, form, out);
+  char* const end = PutEntry(run, address, form, out);
   *out = '"';
-  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : address;
   return end;
 }
 

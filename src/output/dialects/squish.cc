@@ -34,11 +34,9 @@ void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
   std::memcpy(out + 6, PickFlavourWord(link, kFlavourWords), 6);
   std::memcpy(out + 12, (link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
   std::memcpy(out + 17, (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
-  out = PutPattern(run.format, run.currentAddress, link.address, Form::kHead, out + kWords);
+  out = PutEntry(run, link.address, Form::kHead, out + kWords);
   *out++ = ' ';
   prefix.EndAt(out);
-  // As AppendPattern moves it for a head-form entry.
-  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : link.address;
 }
 
 void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBlock); }
