@@ -467,13 +467,6 @@ void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view key
   prefix.EndAt(out + gap.size());
 }
 
-void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,
-                          FlavourWordTable& table, std::string_view gap, bool listSelf) {
-  if (!LinkLineListsAnything(run, link, listSelf)) return;
-  BuildLinkPrefix(run, run.links[link], keyword, table, gap);
-  WriteLinkLine(run, link, listSelf);
-}
-
 bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
   const NodeAddress& address = run.links[link].address;
   run.lineBuffer = run.linePrefix;

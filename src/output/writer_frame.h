@@ -175,8 +175,14 @@ void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view key
 // The line of link `link` in the dialects whose prefix is BuildLinkPrefix's:
 // passed over when LinkLineListsAnything says it would list nothing, else
 // built and written by WriteLinkLine.
-void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,
-                          FlavourWordTable& table, std::string_view gap, bool listSelf);
+// (Asked for every link at every level, most of which list nothing: inline,
+// so that those cost only the question.)
+inline void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,
+                                 FlavourWordTable& table, std::string_view gap, bool listSelf) {
+  if (!LinkLineListsAnything(run, link, listSelf)) return;
+  BuildLinkPrefix(run, run.links[link], keyword, table, gap);
+  WriteLinkLine(run, link, listSelf);
+}
 
 // Fills LineBuffer as WriteLinkLine does but leaves the last line unwritten,
 // for a dialect that ends it with more; true when anything follows
