@@ -494,19 +494,7 @@ void WriteSections(RunState& run, void (*block)(RunState& run),
     run.sectionLevel = level;
     WriteSectionHeading(run);
     if (run.sectionLevel != 0 && block != nullptr) block(run);
-    const WalkLists& lists = run.walkLists;
-    if (lists.ready && lists.linkLevels.size() == run.links.count()) {
-      // LinkLineListsAnything, the masks read straight from the lists.
-      const unsigned mask = (listSelf ? 0x11u : 0x01u) << level;
-      const std::uint8_t* const levels = lists.linkLevels.data();
-      for (std::uint16_t k = 0, count = run.links.count(); k < count; ++k) {
-        if ((levels[k] & mask) != 0) linkLines(run, k);
-      }
-      continue;
-    }
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-      if (LinkLineListsAnything(run, k, listSelf)) linkLines(run, k);
-    }
+    VisitListingLinks(run, listSelf, [&run, linkLines](std::uint16_t k) { linkLines(run, k); });
   }
 }
 

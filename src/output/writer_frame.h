@@ -142,6 +142,28 @@ inline bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool 
   return LinkLineMayListAnything(run, link, listSelf);
 }
 
+// Calls `visit` with the index of every link, in table order, whose line
+// lists anything at the SectionLevel (LinkLineListsAnything with
+// `listSelf`). `visit` must not change the tables.
+template <typename Visit>
+void VisitListingLinks(const RunState& run, bool listSelf, Visit visit) {
+  const WalkLists& lists = run.walkLists;
+  const std::uint16_t count = run.links.count();
+  if (lists.ready && lists.linkLevels.size() == count) {
+    if (run.sectionLevel > 3) return;
+    // The masks read straight from the lists, through a local pointer.
+    const unsigned mask = (listSelf ? 0x11u : 0x01u) << run.sectionLevel;
+    const std::uint8_t* const levels = lists.linkLevels.data();
+    for (std::uint16_t k = 0; k < count; ++k) {
+      if ((levels[k] & mask) != 0) visit(k);
+    }
+    return;
+  }
+  for (std::uint16_t k = 0; k < count; ++k) {
+    if (LinkLineListsAnything(run, k, listSelf)) visit(k);
+  }
+}
+
 // True when entries follow LinePrefix in LineBuffer: the line begins as
 // the prefix, entries only lengthen it, and a wrap begins it again.
 inline bool LineHasEntries(const RunState& run) {
