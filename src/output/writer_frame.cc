@@ -360,6 +360,42 @@ void WriteUnroutedList(RunState& run) {
   if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
+namespace {
+
+// WriteFlavourRow for a label short of the wrap column and `links` all of
+// the section level: every entry is written, so the line's end and the
+// address before the next entry are kept here, not stored into the run and
+// read back after each one. A line is short of the wrap column before its
+// last entry, which adds at most kMaxEntryLength.
+void WriteLevelRow(RunState& run, const char* label, std::span<const std::uint16_t> links) {
+  const NodeAddress& main = run.ownAddresses.Main();
+  const FormatSettings& format = run.format;
+  LineText& line = run.lineBuffer;
+  run.linePrefix = label;
+  line = run.linePrefix;
+  line.Reserve(kWrapColumn + kMaxEntryLength);
+  char* const begin = line.data();
+  // A line written out begins again as the label, which is still there.
+  char* const entries = begin + line.size();
+  char* end = entries;
+  NodeAddress current = main;
+  for (const std::uint16_t k : links) {
+    const NodeAddress& address = run.links[k].address;
+    end = PutPattern(format, current, address, Form::kList, end);
+    current = format.relativeToMain ? main : address;
+    if (end - begin >= kWrapColumn) {
+      WriteOutputLine(run, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+      end = entries;
+      current = main;
+    }
+  }
+  line.EndAt(end);
+  run.currentAddress = current;
+  if (end != entries) WriteOutputLine(run, line);
+}
+
+}  // namespace
+
 void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
   // With the links of the level known and every label short of the wrap
   // column, each row lists just the links of the level that match it. They
@@ -411,25 +447,24 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
     }
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    WriteFlavourRow(run, rows[r].label, [&byRow, &rowStart, r](auto list) {
-      for (std::size_t k = rowStart[r]; k < rowStart[r + 1]; ++k) list(byRow[k]);
-    });
+    WriteLevelRow(run, rows[r].label, {byRow.data() + rowStart[r], byRow.data() + rowStart[r + 1]});
   }
 }
 
-void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
-                     FlavourWordTable& table, const char* gap) {
-  run.linePrefix = keyword;
-  run.linePrefix += PickFlavourWord(link, table);
-  AppendPattern(run, link.address, run.linePrefix, Form::kHead);
-  run.linePrefix += gap;
-}
-
-void WriteKeywordLinkLine(RunState& run, std::uint16_t link, const char* keyword,
-                          FlavourWordTable& table, const char* gap, bool listSelf) {
-  if (!LinkLineListsAnything(run, link, listSelf)) return;
-  BuildLinkPrefix(run, run.links[link], keyword, table, gap);
-  WriteLinkLine(run, link, listSelf);
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view keyword,
+                     FlavourWordTable& table, std::string_view gap) {
+  // Put together in one room: the keyword and the gap come with their
+  // lengths, and the link's address is written in full.
+  const std::string_view word = PickFlavourWord(link, table);
+  LineText& prefix = run.linePrefix;
+  prefix.clear();
+  char* out = prefix.Room(keyword.size() + word.size() + kMaxEntryLength + gap.size());
+  if (!keyword.empty()) std::memcpy(out, keyword.data(), keyword.size());
+  out += keyword.size();
+  std::memcpy(out, word.data(), word.size());
+  out = PutEntry(run, link.address, Form::kHead, out + word.size());
+  if (!gap.empty()) std::memcpy(out, gap.data(), gap.size());
+  prefix.EndAt(out + gap.size());
 }
 
 bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
@@ -459,19 +494,7 @@ void WriteSections(RunState& run, void (*block)(RunState& run),
     run.sectionLevel = level;
     WriteSectionHeading(run);
     if (run.sectionLevel != 0 && block != nullptr) block(run);
-    const WalkLists& lists = run.walkLists;
-    if (lists.ready && lists.linkLevels.size() == run.links.count()) {
-      // LinkLineListsAnything, the masks read straight from the lists.
-      const unsigned mask = (listSelf ? 0x11u : 0x01u) << level;
-      const std::uint8_t* const levels = lists.linkLevels.data();
-      for (std::uint16_t k = 0, count = run.links.count(); k < count; ++k) {
-        if ((levels[k] & mask) != 0) linkLines(run, k);
-      }
-      continue;
-    }
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-      if (LinkLineListsAnything(run, k, listSelf)) linkLines(run, k);
-    }
+    VisitListingLinks(run, listSelf, [&run, linkLines](std::uint16_t k) { linkLines(run, k); });
   }
 }
 

@@ -46,6 +46,16 @@ void WriteSectionHeading(RunState& run);
 // Writes one line of the routing section.
 void WriteOutputLine(RunState& run, std::string_view text);
 
+// Writes the entry of `address` at `out`, which has room for
+// kMaxEntryLength characters, and moves CurrentAddress as AppendPattern
+// does; returns the end. For an entry that is written: a head-form one, or
+// a list-form one of the SectionLevel's wildcard count.
+inline char* PutEntry(RunState& run, const NodeAddress& address, Form form, char* out) {
+  char* const end = PutPattern(run.format, run.currentAddress, address, form, out);
+  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : address;
+  return end;
+}
+
 // The word of `table` for the link's flavour (Crash, Direct, Hold, Normal).
 const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table);
 
@@ -132,6 +142,28 @@ inline bool LinkLineListsAnything(const RunState& run, std::uint16_t link, bool 
   return LinkLineMayListAnything(run, link, listSelf);
 }
 
+// Calls `visit` with the index of every link, in table order, whose line
+// lists anything at the SectionLevel (LinkLineListsAnything with
+// `listSelf`). `visit` must not change the tables.
+template <typename Visit>
+void VisitListingLinks(const RunState& run, bool listSelf, Visit visit) {
+  const WalkLists& lists = run.walkLists;
+  const std::uint16_t count = run.links.count();
+  if (lists.ready && lists.linkLevels.size() == count) {
+    if (run.sectionLevel > 3) return;
+    // The masks read straight from the lists, through a local pointer.
+    const unsigned mask = (listSelf ? 0x11u : 0x01u) << run.sectionLevel;
+    const std::uint8_t* const levels = lists.linkLevels.data();
+    for (std::uint16_t k = 0; k < count; ++k) {
+      if ((levels[k] & mask) != 0) visit(k);
+    }
+    return;
+  }
+  for (std::uint16_t k = 0; k < count; ++k) {
+    if (LinkLineListsAnything(run, k, listSelf)) visit(k);
+  }
+}
+
 // True when entries follow LinePrefix in LineBuffer: the line begins as
 // the prefix, entries only lengthen it, and a wrap begins it again.
 inline bool LineHasEntries(const RunState& run) {
@@ -159,14 +191,20 @@ void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows);
 
 // LinePrefix of a link line: `keyword`, the link's word of `table`, the link
 // in head form (CurrentAddress then stands at the link), then `gap`.
-void BuildLinkPrefix(RunState& run, const LinkRecord& link, const char* keyword,
-                     FlavourWordTable& table, const char* gap);
+void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view keyword,
+                     FlavourWordTable& table, std::string_view gap);
 
 // The line of link `link` in the dialects whose prefix is BuildLinkPrefix's:
 // passed over when LinkLineListsAnything says it would list nothing, else
 // built and written by WriteLinkLine.
-void WriteKeywordLinkLine(RunState& run, std::uint16_t link, const char* keyword,
-                          FlavourWordTable& table, const char* gap, bool listSelf);
+// (Asked for every link at every level, most of which list nothing: inline,
+// so that those cost only the question.)
+inline void WriteKeywordLinkLine(RunState& run, std::uint16_t link, std::string_view keyword,
+                                 FlavourWordTable& table, std::string_view gap, bool listSelf) {
+  if (!LinkLineListsAnything(run, link, listSelf)) return;
+  BuildLinkPrefix(run, run.links[link], keyword, table, gap);
+  WriteLinkLine(run, link, listSelf);
+}
 
 // Fills LineBuffer as WriteLinkLine does but leaves the last line unwritten,
 // for a dialect that ends it with more; true when anything follows

@@ -34,6 +34,8 @@ class LineText {
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {text_.get(), size_}; }
   char& operator[](std::size_t at) { return text_[at]; }
+  // The first character, for a writer that fills the room it reserved.
+  char* data() { return text_.get(); }
   operator std::string_view() const { return view(); }
 
   void clear() { size_ = 0; }

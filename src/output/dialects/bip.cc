@@ -13,12 +13,13 @@ namespace {
 constexpr FormatSettings kBiPFormat = {1, 1, 1, 0, 0, 0};
 
 void WriteBiPSection(RunState& run) {
-  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+  // Only the links whose lines list anything at this level.
+  VisitListingLinks(run, true, [&run](std::uint16_t i) {
     WriteKeywordLinkLine(run, i, "Route", kFlavourShortNorm, "  ", true);
     if (run.links[i].flags & LinkFlags::kFiles) {
       WriteKeywordLinkLine(run, i, "File", kFlavourShortNorm, "  ", true);
     }
-  }
+  });
 }
 
 }  // namespace

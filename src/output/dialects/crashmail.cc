@@ -1,5 +1,8 @@
 // CrashMail: one ROUTE statement per destination, narrowest first, because
 // CrashMail takes the first statement whose pattern matches.
+#include <cstring>
+#include <string_view>
+
 #include "model/route_table.h"
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
@@ -14,14 +17,12 @@ namespace {
 // 3:*/*.*, *:*/*.*.
 constexpr FormatSettings kCrashMailFormat = {1, 1, 0, 1, 0, 0};
 
-// Appends `"` and the entry of `address` without the blank it begins with:
-// the quote is written in the blank's place. False, appending nothing, when
-// a list-form entry is not written.
-bool AppendQuotedEntry(RunState& run, const NodeAddress& address, LineText& line, Form form) {
-  const std::size_t quote = line.size();
-  if (AppendPattern(run, address, line, form) == quote) return false;
-  line[quote] = '"';
-  return true;
+// PutEntry as a quoted entry: the quote takes the place of the blank that
+// begins every entry.
+char* PutQuotedEntry(RunState& run, const NodeAddress& address, Form form, char* out) {
+  char* const end = PutEntry(run, address, form, out);
+  *out = '"';
+  return end;
 }
 
 // Writes ROUTE "<destination>" "<relay>.0" <main> when `destination` has
@@ -29,15 +30,19 @@ bool AppendQuotedEntry(RunState& run, const NodeAddress& address, LineText& line
 // CrashMail destination pattern (2:244/*.0 sends to the node itself).
 void WriteRouteStatement(RunState& run, const NodeAddress& destination,
                          const NodeAddress& relay, std::string_view mainText) {
-  // Built in the line buffer: thousands of statements, none of them formatted
-  // or allocated on its own.
+  if (WildcardCount(destination) != run.sectionLevel) return;
+  // Built in the line buffer in one room: thousands of statements, none of
+  // them formatted or allocated on its own, nor put together piece by piece.
   LineText& line = run.lineBuffer;
-  line = "ROUTE ";
-  if (!AppendQuotedEntry(run, destination, line, Form::kList)) return;
-  line += "\" ";
-  AppendQuotedEntry(run, relay, line, Form::kHead);
-  line += ".0\" ";
-  line += mainText;
+  line.clear();
+  char* out = line.Room(6 + 2 * kMaxEntryLength + 2 + 4 + mainText.size());
+  std::memcpy(out, "ROUTE ", 6);
+  out = PutQuotedEntry(run, destination, Form::kList, out + 6);
+  std::memcpy(out, "\" ", 2);
+  out = PutQuotedEntry(run, relay, Form::kHead, out + 2);
+  std::memcpy(out, ".0\" ", 4);
+  std::memcpy(out + 4, mainText.data(), mainText.size());
+  line.EndAt(out + 4 + mainText.size());
   WriteOutputLine(run, line);
 }
 

@@ -1,6 +1,7 @@
 // Squish: Send statements naming the links by flavour, then one Route
 // statement per link and section.
-#include <string_view>
+#include <cstddef>
+#include <cstring>
 
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
@@ -22,22 +23,28 @@ constexpr FlavourRow kSquishSendBlock[] = {
 }  // namespace
 
 void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
+  // The words before the address have fixed lengths: the whole prefix is
+  // put together in one room, with no step of its own for each piece.
+  constexpr std::size_t kWords = 6 + 6 + 5 + 6;
   LineText& prefix = run.linePrefix;
-  prefix = std::string_view("Route ", 6);
+  prefix.clear();
+  char* out = prefix.Room(kWords + kMaxEntryLength + 1);
+  std::memcpy(out, "Route ", 6);
   // Every word of the table is six characters long.
-  prefix += std::string_view(PickFlavourWord(link, kFlavourWords), 6);
-  prefix += std::string_view((link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
-  prefix += std::string_view((link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
-  AppendPattern(run, link.address, prefix, Form::kHead);
-  prefix += ' ';
+  std::memcpy(out + 6, PickFlavourWord(link, kFlavourWords), 6);
+  std::memcpy(out + 12, (link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
+  std::memcpy(out + 17, (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
+  out = PutEntry(run, link.address, Form::kHead, out + kWords);
+  *out++ = ' ';
+  prefix.EndAt(out);
 }
 
 void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBlock); }
 
 namespace {
 
+// WriteSections calls it only for a link whose line lists anything.
 void WriteSquishRouteLine(RunState& run, std::uint16_t link) {
-  if (!LinkLineListsAnything(run, link, false)) return;
   BuildSquishRoutePrefix(run, run.links[link]);
   WriteLinkLine(run, link, false);
 }

@@ -51,6 +51,22 @@ bool IsTidy(const NodeAddress& address) {
          (address.net != kWildcard || address.node == kWildcard);
 }
 
+// The tidy ones among the targets that cover `address` (CoveringTargets),
+// each once: a net pattern, a zone pattern and the world. Returns how many
+// were written to `out`.
+int TidyCoveringTargets(const NodeAddress& address, NodeAddress (&out)[8]) {
+  const NodeAddress candidates[] = {{address.zone, address.net, kWildcard},
+                                    {address.zone, kWildcard, kWildcard},
+                                    kWorld};
+  // A wildcard field of `address` stays one in each of its covers.
+  const bool wildZone = address.zone == kWildcard;
+  const bool wildNet = address.net == kWildcard;
+  const int first = wildZone ? 2 : wildNet ? 1 : 0;
+  int count = 0;
+  for (int c = first; c < 3; ++c) out[count++] = candidates[c];
+  return count;
+}
+
 // True when some record of `address` writes its Route lines with "file".
 bool RoutesFiles(const RunState& run, const NodeAddress& address) {
   bool files = false;
@@ -111,12 +127,12 @@ class Listings {
 bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& link) {
   const bool noArc = (link.flags & LinkFlags::kNoArc) != 0;
   NodeAddress covers[8];
-  const int count = CoveringTargets(link.address, covers);
+  const int count = listings.MayListUntidy() ? CoveringTargets(link.address, covers)
+                                             : TidyCoveringTargets(link.address, covers);
   bool handedOn = false;
   for (int c = 0; c < count && !handedOn; ++c) {
     // The items of the link's own address are link items, never listed.
     if (covers[c] == link.address) continue;
-    if (!listings.MayListUntidy() && !IsTidy(covers[c])) continue;
     run.routes.VisitTarget(covers[c], [&](std::uint16_t i) {
       if (handedOn) return;
       const std::uint16_t linkItem = listings.LinkItem(i);

@@ -1,5 +1,6 @@
 // Xmail: the direct links one per line, then one statement per routed
 // destination, "<destination> VIA  <link> /NC", section by section.
+#include <cstring>
 #include <string_view>
 
 #include "model/route_table.h"
@@ -36,12 +37,15 @@ void WriteXmailSection(RunState& run) {
     if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) return;
     // Mail for this node itself is never sent on, whatever rule covers it.
     if (TargetIsOwn(run, i)) return;
-    run.lineBuffer.clear();
-    AppendPattern(run, item.target, run.lineBuffer, Form::kList);
-    if (run.lineBuffer.empty()) return;
-    run.lineBuffer += " VIA ";
-    AppendPattern(run, routes[item.via].target, run.lineBuffer, Form::kHead);
-    run.lineBuffer += " /NC";
+    if (WildcardCount(item.target) != run.sectionLevel) return;
+    // Put together in one room, thousands of times a run.
+    LineText& line = run.lineBuffer;
+    line.clear();
+    char* out = PutEntry(run, item.target, Form::kList, line.Room(2 * kMaxEntryLength + 5 + 4));
+    std::memcpy(out, " VIA ", 5);
+    out = PutEntry(run, routes[item.via].target, Form::kHead, out + 5);
+    std::memcpy(out, " /NC", 4);
+    line.EndAt(out + 4);
     WriteEntryLine(run);
   });
 }

@@ -104,6 +104,18 @@ TEST(SquishNormalLinksTest, Cases) {
        {"2:100/2 f", "2:100/5"}, {"2:100/2 *:100/*"}, false,
        "\n 2:100/5 is a Normal link, but Squish hands its mail on to a later Route line."
        "\n Give the link a flavour."},
+      // With every target tidy only the net and zone patterns and the
+      // world are looked up: those of a link's pattern keep its wildcards.
+      {"a whole-net link below a zone pattern on a line with files",
+       {"2:100/2 f", "2:200/*"}, {"2:100/2 2:*/*"}, true,
+       "\n 2:200/All is a Normal link, but Squish hands its mail on to a later Route line."
+       "\n Give the link a flavour."},
+      {"an untidy link below the world on a line with files",
+       {"2:100/2 f", "2:*/5"}, {"2:100/2 World"}, true,
+       "\n 2:All/5 is a Normal link, but Squish hands its mail on to a later Route line."
+       "\n Give the link a flavour."},
+      {"a whole-zone link below a net pattern of its zone",
+       {"2:100/2 f", "3:*/*"}, {"2:100/2 3:100/*"}, true, ""},
       {"the pattern on the link's own line",
        {"2:100/5 f"}, {"2:100/5 2:100/*"}, true, ""},
       {"below a relay that is no link, two levels down",
