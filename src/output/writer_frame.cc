@@ -162,6 +162,24 @@ void WrapLine(RunState& run, std::uint16_t parent) {
   }
 }
 
+// Puts 0 .. count - 1 into `grouped` by their level (0 to 3), each group
+// in index order: group l is grouped[start[l] .. start[l + 1]). A counting
+// sort, as `start` comes zeroed. Returns each index's level.
+template <typename LevelOf>
+std::vector<std::uint8_t> GroupByLevel(std::uint16_t count, LevelOf levelOf, std::uint16_t (&start)[5],
+                  std::vector<std::uint16_t>& grouped) {
+  std::vector<std::uint8_t> level(count);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    level[i] = static_cast<std::uint8_t>(levelOf(i));
+    ++start[level[i] + 1];
+  }
+  for (int l = 1; l <= 4; ++l) start[l] += start[l - 1];
+  grouped.resize(count);
+  std::uint16_t next[4] = {start[0], start[1], start[2], start[3]};
+  for (std::uint16_t i = 0; i < count; ++i) grouped[next[level[i]]++] = i;
+  return level;
+}
+
 }  // namespace
 
 void PrepareWalkLists(RunState& run, bool linkWalks) {
@@ -193,30 +211,13 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
                        [kind](std::uint16_t i) { kind[i] |= WalkLists::kOwnTarget; });
   }
   // The links grouped by wildcard count, each group in table order.
-  std::vector<std::uint8_t> linkLevel(linkCount);
-  for (std::uint16_t k = 0; k < linkCount; ++k) {
-    linkLevel[k] = static_cast<std::uint8_t>(WildcardCount(links[k].address));
-    ++lists.levelStart[linkLevel[k] + 1];
-  }
-  for (int l = 1; l <= 4; ++l) lists.levelStart[l] += lists.levelStart[l - 1];
-  lists.levelLinks.resize(linkCount);
-  std::uint16_t levelNext[4] = {lists.levelStart[0], lists.levelStart[1],
-                                lists.levelStart[2], lists.levelStart[3]};
-  for (std::uint16_t k = 0; k < linkCount; ++k) {
-    lists.levelLinks[levelNext[linkLevel[k]]++] = k;
-  }
+  const std::vector<std::uint8_t> linkLevel = GroupByLevel(
+      linkCount, [&links](std::uint16_t k) { return WildcardCount(links[k].address); },
+      lists.levelStart, lists.levelLinks);
   lists.ready = true;
   if (!linkWalks) {
-    std::vector<std::uint8_t> itemLevel(n);
-    for (std::uint16_t i = 0; i < n; ++i) {
-      itemLevel[i] = static_cast<std::uint8_t>(WildcardCount(items[i].target));
-      ++lists.itemStart[itemLevel[i] + 1];
-    }
-    for (int l = 1; l <= 4; ++l) lists.itemStart[l] += lists.itemStart[l - 1];
-    lists.levelItems.resize(n);
-    std::uint16_t itemNext[4] = {lists.itemStart[0], lists.itemStart[1], lists.itemStart[2],
-                                 lists.itemStart[3]};
-    for (std::uint16_t i = 0; i < n; ++i) lists.levelItems[itemNext[itemLevel[i]]++] = i;
+    GroupByLevel(n, [items](std::uint16_t i) { return WildcardCount(items[i].target); },
+                 lists.itemStart, lists.levelItems);
     return;
   }
   // Walk w (from 1) is the walk below the item of the w-th link address;
