@@ -415,17 +415,19 @@ TEST_F(NodeweaveTest, AFileReadBeforeThatCannotBeOpenedNowIsReportedSo) {
   }
 }
 
+// A nodelist of `lines` comment lines, each one piece.
+std::string CommentLines(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += ";S\r\n";
+  return text;
+}
+
 TEST_F(NodeweaveTest, TheSpinnerTurnsEvery1001LinesInZoneModeAnd21InSegmentMode) {
-  auto comments = [](int lines) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) text += ";S\r\n";
-    return text;
-  };
-  dir_.Write("zone", comments(5005));
-  dir_.Write("short", comments(1000));
-  dir_.Write("thirty", comments(30));
-  dir_.Write("twenty", comments(20));
-  dir_.Write("segment", comments(84));
+  dir_.Write("zone", CommentLines(5005));
+  dir_.Write("short", CommentLines(1000));
+  dir_.Write("thirty", CommentLines(30));
+  dir_.Write("twenty", CommentLines(20));
+  dir_.Write("segment", CommentLines(84));
   ASSERT_TRUE(Define("zone Z 2 450"));
   // Five turns: the fifth comes back to the first character.
   const std::string kZone = Scanning("zone", "2:450") + "-\b\\\b|\b/\b-\b";
@@ -443,13 +445,8 @@ TEST_F(NodeweaveTest, TheSpinnerTurnsEvery1001LinesInZoneModeAnd21InSegmentMode)
 // Hundreds of marks at once, before a net's node and after it, from a
 // position carried over: the same marks as counting the lines one by one.
 TEST_F(NodeweaveTest, TheSpinnerWritesLongRunsOfMarksAsIfCountedOneByOne) {
-  auto comments = [](int lines) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) text += ";S\r\n";
-    return text;
-  };
-  dir_.Write("one", comments(21));
-  dir_.Write("long", comments(6000) + "Host,450,x\r\n,1,y\r\n" + comments(6000));
+  dir_.Write("one", CommentLines(21));
+  dir_.Write("long", CommentLines(6000) + "Host,450,x\r\n,1,y\r\n" + CommentLines(6000));
   ASSERT_TRUE(Define("one N 2 450"));
   ASSERT_TRUE(Define("long N 2 450"));
   std::string marks;
