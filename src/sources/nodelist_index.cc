@@ -6,6 +6,11 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WEAVE_HAVE_AVX2_PASS_OVER 1
+#endif
+
 #include "run/line_reader.h"
 #include "run/text.h"
 
@@ -78,8 +83,161 @@ inline bool MayMarkANet(std::string_view ahead) {
   std::uint32_t word;
   std::memcpy(&word, ahead.data(), 4);
   word |= FourBytes(0x20, 0x20, 0x20, 0x20);
-  return (word == FourBytes('z', 'o', 'n', 'e')) | (word == FourBytes('h', 'o', 's', 't')) |
-         (word == FourBytes('r', 'e', 'g', 'i'));
+  // Compared without branches, the three at once.
+  return (static_cast<int>(word == FourBytes('z', 'o', 'n', 'e')) |
+          static_cast<int>(word == FourBytes('h', 'o', 's', 't')) |
+          static_cast<int>(word == FourBytes('r', 'e', 'g', 'i'))) != 0;
+}
+
+#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+namespace avx2 {
+
+// 128 bytes at the 128 places after `at - 1`: which of them follow a
+// newline (begin a piece), and which of those begin with a z, h or r in
+// either case (may begin a zone, host or region line).
+struct Block {
+  __m256i starts[4];
+  __m256i candidates[4];
+};
+
+__attribute__((target("avx2"), always_inline)) inline Block Look(const char* at) {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  const __m256i fold = _mm256_set1_epi8(0x20);
+  // z, h and r (0x7A, 0x68, 0x72) differ in their low four bits: a byte,
+  // folded, is one of them when it finds itself at its low bits here.
+  const __m256i letters = _mm256_setr_epi8(0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0,
+                                           0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0);
+  Block block;
+  for (int i = 0; i < 4; ++i) {
+    const __m256i before =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1 + 32 * i));
+    const __m256i first = _mm256_or_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i)), fold);
+    block.starts[i] = _mm256_cmpeq_epi8(before, newline);
+    block.candidates[i] = _mm256_and_si256(
+        block.starts[i], _mm256_cmpeq_epi8(_mm256_shuffle_epi8(letters, first), first));
+  }
+  return block;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void Masks(const __m256i (&v)[4],
+                                                                 std::uint64_t& low,
+                                                                 std::uint64_t& high) {
+  low = static_cast<std::uint32_t>(_mm256_movemask_epi8(v[0])) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v[1]))) << 32;
+  high = static_cast<std::uint32_t>(_mm256_movemask_epi8(v[2])) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v[3]))) << 32;
+}
+
+__attribute__((target("avx2,popcnt"))) inline std::uint64_t StartsUpTo(std::uint64_t low,
+                                                                        std::uint64_t high,
+                                                                        int at) {
+  auto bits = [](std::uint64_t mask, int upTo) {
+    const std::uint64_t below = upTo >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << upTo) - 1;
+    return static_cast<std::uint64_t>(__builtin_popcountll(mask & below));
+  };
+  return at < 64 ? bits(low, at) : bits(low, 63) + bits(high, at - 64);
+}
+
+// Piece starts counted in 32 bytes, each of which may take 255 before
+// they are added up.
+struct StartCounter {
+  __attribute__((target("avx2"), always_inline)) void Add(const Block& block) {
+    for (const __m256i& starts : block.starts) lanes = _mm256_sub_epi8(lanes, starts);
+    if (++blocks == 63) AddUp();
+  }
+  __attribute__((target("avx2"), always_inline)) void AddUp() {
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    total += static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 0)) +
+             static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 1)) +
+             static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 2)) +
+             static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 3));
+    lanes = _mm256_setzero_si256();
+    blocks = 0;
+  }
+  std::uint64_t total;
+  __m256i lanes;
+  int blocks = 0;
+};
+
+// The pieces from `start` on, 128 bytes at a time: the next piece start
+// that may mark a net, or where the blocks cannot go on (the buffer's end
+// is near, or a piece may be cut short of its newline), with `count`
+// moved on by the pieces before it. `start` is a piece start that is not
+// wanted.
+__attribute__((target("avx2,popcnt"))) const char* PassOver(const char* start, const char* end,
+                                                            std::uint64_t& count) {
+  constexpr std::ptrdiff_t kBlock = 128;
+  StartCounter counter{count, _mm256_setzero_si256()};
+  // The last block that held a piece start (before the first block: the
+  // place before `start`, where `start` lies).
+  const char* lastWithStart = start;
+  const char* b = start + 1;
+  for (; end - b >= kBlock; b += kBlock) {
+    const Block block = Look(b);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(block.candidates[0], block.candidates[1]),
+                                        _mm256_or_si256(block.candidates[2], block.candidates[3]));
+    if (!_mm256_testz_si256(any, any)) {
+      std::uint64_t low, high, startsLow, startsHigh;
+      Masks(block.candidates, low, high);
+      Masks(block.starts, startsLow, startsHigh);
+      for (int half = 0; half < 2; ++half) {
+        for (std::uint64_t bits = half == 0 ? low : high; bits != 0; bits &= bits - 1) {
+          const int at = 64 * half + __builtin_ctzll(bits);
+          const char* piece = b + at;
+          if (MayMarkANet(std::string_view(piece, static_cast<std::size_t>(end - piece)))) {
+            counter.AddUp();
+            count = counter.total + StartsUpTo(startsLow, startsHigh, at);
+            return piece;
+          }
+        }
+      }
+    }
+    const __m256i starts = _mm256_or_si256(_mm256_or_si256(block.starts[0], block.starts[1]),
+                                           _mm256_or_si256(block.starts[2], block.starts[3]));
+    // Without a branch: whether a block holds a piece start is as likely
+    // as not.
+    const bool none = _mm256_testz_si256(starts, starts);
+    lastWithStart = none ? lastWithStart : b;
+    counter.Add(block);
+    // The next block must end less than a piece after the last start.
+    if (b + 2 * kBlock - lastWithStart >= static_cast<std::ptrdiff_t>(kNodelistPieceLength)) {
+      break;
+    }
+  }
+  counter.AddUp();
+  count = counter.total;
+  if (lastWithStart == start) return start;
+  // The last piece start: the highest of its block.
+  std::uint64_t low, high;
+  Masks(Look(lastWithStart).starts, low, high);
+  return lastWithStart + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low));
+}
+
+}  // namespace avx2
+#endif
+
+// What the reader's pass-over hands out: the pieces that may mark a net,
+// found 128 bytes at a time where it can.
+struct NetMarkFilter {
+  bool operator()(std::string_view ahead) const { return MayMarkANet(ahead); }
+  const char* PassOver(const char* start, const char* end, std::uint64_t& count) const {
+#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+    if (byBlocks) return avx2::PassOver(start, end, count);
+#endif
+    (void)end;
+    (void)count;
+    return start;
+  }
+  bool byBlocks;
+};
+
+bool CanPassOverByBlocks() {
+#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
 }
 
 // A number read like atoi from `p` on, but never past `end`, modulo 65536.
@@ -130,19 +288,21 @@ bool NetChoice::Has(std::uint16_t net) const {
   return every_ || std::binary_search(nets_.begin(), nets_.end(), net);
 }
 
-bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& nets) {
+bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& nets,
+                   PassOverMode passOver) {
   std::uint64_t piece = 0;
   // Where the last mark or entry stands; entries count from there.
   std::uint64_t last = 0;
   // Whether the lines are those of a net whose entries are kept; before
   // the first host or region line no scan is in a net.
   bool keeping = false;
+  const NetMarkFilter filter{passOver == PassOverMode::kFastest && CanPassOverByBlocks()};
   for (;;) {
     std::string_view line;
     // Most lines lie outside the nets kept, where only zone, host and
     // region lines count: the others are passed over, only counted.
     const ReadStatus status = keeping ? reader.Next(kNodelistPieceLength, line)
-                                      : reader.NextWanted(kNodelistPieceLength, MayMarkANet,
+                                      : reader.NextWanted(kNodelistPieceLength, filter,
                                                           piece, line);
     if (status == ReadStatus::kError) return false;
     if (status == ReadStatus::kEnd) break;

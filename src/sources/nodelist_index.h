@@ -91,13 +91,19 @@ class NetChoice {
   std::vector<std::uint16_t> nets_;
 };
 
+// How the lines outside the nets kept are passed over: 128 bytes at a
+// time where the processor has AVX2, or line by line. Both make the same
+// index.
+enum class PassOverMode { kFastest, kLineByLine };
+
 // Reads `reader` to its end in nodelist pieces (999 bytes at most) into a
 // fresh `index`, with the entries of the nets `nets` chooses. The zone
 // lines are all kept; of the host and region lines only those of the nets
 // chosen and those that end one. False on a read error: what was read is
 // then no whole nodelist.
 bool IndexNodelist(LineReader& reader, NodelistIndex& index,
-                   const NetChoice& nets = NetChoice::Every());
+                   const NetChoice& nets = NetChoice::Every(),
+                   PassOverMode passOver = PassOverMode::kFastest);
 
 }  // namespace weave
 

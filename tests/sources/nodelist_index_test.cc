@@ -51,13 +51,20 @@ std::string Describe(const NodelistIndex& index) {
   return text + "pieces " + std::to_string(index.pieces) + "\n";
 }
 
+// The index of `nodelist`, read `chunk` bytes at a time, as the lines
+// passed over by blocks and line by line both make it.
 std::string IndexOf(const std::string& nodelist, std::size_t chunk = 7,
                     const NetChoice& nets = NetChoice::Every()) {
-  test::TextFile file(nodelist, chunk);
-  LineReader reader(file, 65536);
-  NodelistIndex index;
-  EXPECT_TRUE(IndexNodelist(reader, index, nets));
-  return Describe(index);
+  std::string described[2];
+  for (PassOverMode passOver : {PassOverMode::kFastest, PassOverMode::kLineByLine}) {
+    test::TextFile file(nodelist, chunk);
+    LineReader reader(file, 65536);
+    NodelistIndex index;
+    EXPECT_TRUE(IndexNodelist(reader, index, nets, passOver));
+    described[passOver == PassOverMode::kLineByLine] = Describe(index);
+  }
+  EXPECT_EQ(described[0], described[1]) << "passed over by blocks, then line by line";
+  return described[1];
 }
 
 TEST(IndexNodelistTest, WhatEachLineBecomes) {
@@ -199,6 +206,47 @@ TEST(IndexNodelistTest, LinesPassedOverOutsideTheNetsKept) {
                          : "pieces " + std::to_string(lines + 2) + "\n";
       EXPECT_EQ(IndexOf(nodelist, 65536, net450), index) << before << " " << last;
     }
+  }
+}
+
+TEST(IndexNodelistTest, HostLinesFoundAtEveryPlaceAmongLinesPassedOver) {
+  // Lines of a net not kept, of every length, many beginning like a zone,
+  // host or region line without being one, and lines long enough to be
+  // cut (or nearly) into pieces; between them now and then a host line of
+  // net 450, so that its place falls on every byte of a block the
+  // pass-over reads at once, and on the ends of the reads.
+  static const char* const kLookAlikes[] = {"Hub,3", "Hold,4", "hOLD,5", "Ho", "H", "Zo,2",
+                                            "Z", "Regio,9", "R", "r", "Down,1", "Pvt,2", ";"};
+  std::mt19937 random(20261225);
+  std::string nodelist = "Host,7\n";
+  std::string expected;
+  std::uint64_t pieces = 1;
+  while (nodelist.size() < 300000) {
+    const unsigned kind = random() % 16;
+    std::string line;
+    if (kind == 0) {
+      expected += std::to_string(pieces) + " host 450\n" + std::to_string(pieces + 1) +
+                  " node 1\n" + std::to_string(pieces + 2) + " host 7\n";
+      line = "Host,450\n,1\nHost,7";
+      pieces += 2;
+    } else if (kind == 1) {
+      // 930 to 1030 bytes with the newline: one piece, or two.
+      line.assign(929 + random() % 101, 'x');
+      if (line.size() + 1 > 999) ++pieces;
+    } else if (kind < 6) {
+      line = kLookAlikes[random() % std::size(kLookAlikes)];
+      line.append(random() % 120, 'x');
+    } else {
+      line = "," + std::to_string(random() % 300) + ",";
+      line.append(random() % 130, 'x');
+    }
+    nodelist += line + (kind == 2 ? "\r\n" : "\n");
+    ++pieces;
+  }
+  expected += "pieces " + std::to_string(pieces) + "\n";
+  const NetChoice net450(std::vector<std::uint16_t>{450});
+  for (std::size_t chunk : {65536u, 4099u, 999u}) {
+    EXPECT_EQ(IndexOf(nodelist, chunk, net450), expected) << "reads of " << chunk;
   }
 }
 
