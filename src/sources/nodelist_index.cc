@@ -6,8 +6,14 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// The block pass-over needs AVX2, and the C library's word on whether the
+// processor has it: asking the processor (CPUID) costs a virtual machine
+// microseconds a question, and the C library asked at its start. (Its
+// header is C that GCC's C++ takes and Clang's does not.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    __has_include(<sys/platform/x86.h>)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #define WEAVE_HAVE_AVX2_PASS_OVER 1
 #endif
 
@@ -234,7 +240,7 @@ struct NetMarkFilter {
 
 bool CanPassOverByBlocks() {
 #ifdef WEAVE_HAVE_AVX2_PASS_OVER
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT);
 #else
   return false;
 #endif
