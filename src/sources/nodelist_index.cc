@@ -98,73 +98,54 @@ inline bool MayMarkANet(std::string_view ahead) {
 #ifdef WEAVE_HAVE_AVX2_PASS_OVER
 namespace avx2 {
 
-// 128 bytes at the 128 places after `at - 1`: which of them follow a
+// 32 bytes at the 32 places after `at - 1`: which of them follow a
 // newline (begin a piece), and which of those begin with a z, h or r in
-// either case (may begin a zone, host or region line).
-struct Block {
-  __m256i starts[4];
-  __m256i candidates[4];
-};
-
-__attribute__((target("avx2"), always_inline)) inline Block Look(const char* at) {
+// either case (may begin a zone, host or region line). (Everything here
+// is written out by hand, so that the vectors stay in registers however
+// the compiler is told to optimise.)
+__attribute__((target("avx2"), always_inline)) inline void Look(const char* at, __m256i& starts,
+                                                                __m256i& candidates) {
   const __m256i newline = _mm256_set1_epi8('\n');
   const __m256i fold = _mm256_set1_epi8(0x20);
   // z, h and r (0x7A, 0x68, 0x72) differ in their low four bits: a byte,
   // folded, is one of them when it finds itself at its low bits here.
   const __m256i letters = _mm256_setr_epi8(0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0,
                                            0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0);
-  Block block;
-  for (int i = 0; i < 4; ++i) {
-    const __m256i before =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1 + 32 * i));
-    const __m256i first = _mm256_or_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * i)), fold);
-    block.starts[i] = _mm256_cmpeq_epi8(before, newline);
-    block.candidates[i] = _mm256_and_si256(
-        block.starts[i], _mm256_cmpeq_epi8(_mm256_shuffle_epi8(letters, first), first));
-  }
-  return block;
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+  const __m256i first =
+      _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), fold);
+  starts = _mm256_cmpeq_epi8(before, newline);
+  candidates =
+      _mm256_and_si256(starts, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(letters, first), first));
 }
 
-__attribute__((target("avx2"), always_inline)) inline void Masks(const __m256i (&v)[4],
-                                                                 std::uint64_t& low,
-                                                                 std::uint64_t& high) {
-  low = static_cast<std::uint32_t>(_mm256_movemask_epi8(v[0])) |
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v[1]))) << 32;
-  high = static_cast<std::uint32_t>(_mm256_movemask_epi8(v[2])) |
-         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v[3]))) << 32;
+// The bits of four such vectors of places, in two halves of 64.
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t Bits(__m256i low,
+                                                                         __m256i high) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-__attribute__((target("avx2,popcnt"))) inline std::uint64_t StartsUpTo(std::uint64_t low,
-                                                                        std::uint64_t high,
-                                                                        int at) {
-  auto bits = [](std::uint64_t mask, int upTo) {
-    const std::uint64_t below = upTo >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << upTo) - 1;
-    return static_cast<std::uint64_t>(__builtin_popcountll(mask & below));
-  };
-  return at < 64 ? bits(low, at) : bits(low, 63) + bits(high, at - 64);
+__attribute__((target("avx2"), always_inline)) inline bool AnyOf(__m256i a, __m256i b, __m256i c,
+                                                                 __m256i d) {
+  const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+  return !_mm256_testz_si256(any, any);
 }
 
-// Piece starts counted in 32 bytes, each of which may take 255 before
-// they are added up.
-struct StartCounter {
-  __attribute__((target("avx2"), always_inline)) void Add(const Block& block) {
-    for (const __m256i& starts : block.starts) lanes = _mm256_sub_epi8(lanes, starts);
-    if (++blocks == 63) AddUp();
-  }
-  __attribute__((target("avx2"), always_inline)) void AddUp() {
-    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-    total += static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 0)) +
-             static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 1)) +
-             static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 2)) +
-             static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 3));
-    lanes = _mm256_setzero_si256();
-    blocks = 0;
-  }
-  std::uint64_t total;
-  __m256i lanes;
-  int blocks = 0;
-};
+// The sum of the 32 bytes.
+__attribute__((target("avx2"), always_inline)) inline std::uint64_t Sum(__m256i lanes) {
+  const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+  return static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 0)) +
+         static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 1)) +
+         static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 2)) +
+         static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 3));
+}
+
+// Of the bits of `mask`, those up to bit `at`.
+__attribute__((target("popcnt"))) inline std::uint64_t CountUpTo(std::uint64_t mask, int at) {
+  const std::uint64_t upTo = at >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << at) - 1;
+  return static_cast<std::uint64_t>(__builtin_popcountll(mask & upTo));
+}
 
 // The pieces from `start` on, 128 bytes at a time: the next piece start
 // that may mark a net, or where the blocks cannot go on (the buffer's end
@@ -174,49 +155,67 @@ struct StartCounter {
 __attribute__((target("avx2,popcnt"))) const char* PassOver(const char* start, const char* end,
                                                             std::uint64_t& count) {
   constexpr std::ptrdiff_t kBlock = 128;
-  StartCounter counter{count, _mm256_setzero_si256()};
+  // Piece starts are counted in 32 bytes, each of which may take 255
+  // before they are added up: four a block at most.
+  constexpr int kBlocksBetweenSums = 63;
+  std::uint64_t counted = count;
+  __m256i lanes = _mm256_setzero_si256();
+  int blocksInLanes = 0;
   // The last block that held a piece start (before the first block: the
   // place before `start`, where `start` lies).
   const char* lastWithStart = start;
-  const char* b = start + 1;
-  for (; end - b >= kBlock; b += kBlock) {
-    const Block block = Look(b);
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(block.candidates[0], block.candidates[1]),
-                                        _mm256_or_si256(block.candidates[2], block.candidates[3]));
-    if (!_mm256_testz_si256(any, any)) {
-      std::uint64_t low, high, startsLow, startsHigh;
-      Masks(block.candidates, low, high);
-      Masks(block.starts, startsLow, startsHigh);
+  for (const char* b = start + 1; end - b >= kBlock; b += kBlock) {
+    __m256i starts0, starts1, starts2, starts3, candidates0, candidates1, candidates2,
+        candidates3;
+    Look(b, starts0, candidates0);
+    Look(b + 32, starts1, candidates1);
+    Look(b + 64, starts2, candidates2);
+    Look(b + 96, starts3, candidates3);
+    if (AnyOf(candidates0, candidates1, candidates2, candidates3)) {
+      const std::uint64_t halves[2] = {Bits(candidates0, candidates1),
+                                       Bits(candidates2, candidates3)};
       for (int half = 0; half < 2; ++half) {
-        for (std::uint64_t bits = half == 0 ? low : high; bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
           const int at = 64 * half + __builtin_ctzll(bits);
           const char* piece = b + at;
           if (MayMarkANet(std::string_view(piece, static_cast<std::size_t>(end - piece)))) {
-            counter.AddUp();
-            count = counter.total + StartsUpTo(startsLow, startsHigh, at);
+            const std::uint64_t low = Bits(starts0, starts1);
+            count = counted + Sum(lanes) +
+                    (half == 0 ? CountUpTo(low, at)
+                               : CountUpTo(low, 63) + CountUpTo(Bits(starts2, starts3), at - 64));
             return piece;
           }
         }
       }
     }
-    const __m256i starts = _mm256_or_si256(_mm256_or_si256(block.starts[0], block.starts[1]),
-                                           _mm256_or_si256(block.starts[2], block.starts[3]));
     // Without a branch: whether a block holds a piece start is as likely
     // as not.
-    const bool none = _mm256_testz_si256(starts, starts);
+    const bool none = !AnyOf(starts0, starts1, starts2, starts3);
     lastWithStart = none ? lastWithStart : b;
-    counter.Add(block);
+    lanes = _mm256_sub_epi8(lanes, starts0);
+    lanes = _mm256_sub_epi8(lanes, starts1);
+    lanes = _mm256_sub_epi8(lanes, starts2);
+    lanes = _mm256_sub_epi8(lanes, starts3);
+    if (++blocksInLanes == kBlocksBetweenSums) {
+      counted += Sum(lanes);
+      lanes = _mm256_setzero_si256();
+      blocksInLanes = 0;
+    }
     // The next block must end less than a piece after the last start.
     if (b + 2 * kBlock - lastWithStart >= static_cast<std::ptrdiff_t>(kNodelistPieceLength)) {
       break;
     }
   }
-  counter.AddUp();
-  count = counter.total;
+  count = counted + Sum(lanes);
   if (lastWithStart == start) return start;
   // The last piece start: the highest of its block.
-  std::uint64_t low, high;
-  Masks(Look(lastWithStart).starts, low, high);
+  __m256i starts0, starts1, starts2, starts3, unused;
+  Look(lastWithStart, starts0, unused);
+  Look(lastWithStart + 32, starts1, unused);
+  Look(lastWithStart + 64, starts2, unused);
+  Look(lastWithStart + 96, starts3, unused);
+  const std::uint64_t low = Bits(starts0, starts1);
+  const std::uint64_t high = Bits(starts2, starts3);
   return lastWithStart + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low));
 }
 
