@@ -42,7 +42,8 @@ median() {
   sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms",
+# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms"
+# (before_ms 0 when BEFORE cannot run the workload),
 # the medians of $runs rounds, each round one run of the program (and of
 # BEFORE) and one of the floor back to back, so that all meet the same load.
 # Fails when the program does not finish with the totals the generator
@@ -62,8 +63,9 @@ measure() {
     cd "$dir"
     mapfile -t files <reads.txt
     for ((r = 0; r < runs; ++r)); do
-      if [ -n "$before" ]; then
-        echo "before $(nice -n 10 "$timer" -n 1 -- "$before")"
+      # A BEFORE without this workload's writer leaves its columns empty.
+      if [ -n "$before" ] && t=$(nice -n 10 "$timer" -n 1 -- "$before" 2>/dev/null); then
+        echo "before $t"
       fi
       echo "run $(nice -n 10 "$timer" -n 1 -- "$weave")"
       echo "floor $(nice -n 10 "$timer" -n 1 -- "$floor" "${files[@]}")"
@@ -102,7 +104,8 @@ row() {  # label dir expect
     -v k="$(input_kib "$dir")" -v two="${before:+1}" \
     'BEGIN {
        printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d", l, k, p, f, p / f, p - f, m, m - q
-       if (two) printf " %9.2f %7.2f", b, b / f
+       if (two && b > 0) printf " %9.2f %7.2f", b, b / f
+       else if (two) printf " %9s %7s", "-", "-"
        printf "\n"
      }'
 }

@@ -119,7 +119,7 @@ __attribute__((target("avx2"), always_inline)) inline void Look(const char* at, 
       _mm256_and_si256(starts, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(letters, first), first));
 }
 
-// The bits of four such vectors of places, in two halves of 64.
+// The 64 bits of two such vectors of places, one a place.
 __attribute__((target("avx2"), always_inline)) inline std::uint64_t Bits(__m256i low,
                                                                          __m256i high) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
@@ -188,8 +188,6 @@ __attribute__((target("avx2,popcnt"))) const char* PassOver(const char* start, c
         }
       }
     }
-    // Without a branch: whether a block holds a piece start is as likely
-    // as not.
     const bool none = !AnyOf(starts0, starts1, starts2, starts3);
     lastWithStart = none ? lastWithStart : b;
     lanes = _mm256_sub_epi8(lanes, starts0);
