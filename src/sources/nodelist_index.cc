@@ -98,25 +98,32 @@ inline bool MayMarkANet(std::string_view ahead) {
 #ifdef WEAVE_HAVE_AVX2_PASS_OVER
 namespace avx2 {
 
-// 32 bytes at the 32 places after `at - 1`: which of them follow a
-// newline (begin a piece), and which of those begin with a z, h or r in
-// either case (may begin a zone, host or region line). (Everything here
-// is written out by hand, so that the vectors stay in registers however
-// the compiler is told to optimise.)
+// 32 bytes at the 32 places after `at - 1` (and two bytes after them):
+// which of them follow a newline (begin a piece), and which of those have
+// the first and third letters of "zone", "host" or "regi" in either case
+// (may begin a zone, host or region line; not a hub or hold line).
+// (Everything here is written out by hand, so that the vectors stay in
+// registers however the compiler is told to optimise.)
 __attribute__((target("avx2"), always_inline)) inline void Look(const char* at, __m256i& starts,
                                                                 __m256i& candidates) {
   const __m256i newline = _mm256_set1_epi8('\n');
   const __m256i fold = _mm256_set1_epi8(0x20);
   // z, h and r (0x7A, 0x68, 0x72) differ in their low four bits: a byte,
-  // folded, is one of them when it finds itself at its low bits here.
-  const __m256i letters = _mm256_setr_epi8(0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0,
-                                           0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0);
+  // folded, is one of them when it finds itself at its low bits in the
+  // first table, and the second holds the third letter that goes with it.
+  const __m256i firsts = _mm256_setr_epi8(0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0,
+                                          0, 0, 'r', 0, 0, 0, 0, 0, 'h', 0, 'z', 0, 0, 0, 0, 0);
+  const __m256i thirds = _mm256_setr_epi8(0, 0, 'g', 0, 0, 0, 0, 0, 's', 0, 'n', 0, 0, 0, 0, 0,
+                                          0, 0, 'g', 0, 0, 0, 0, 0, 's', 0, 'n', 0, 0, 0, 0, 0);
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
   const __m256i first =
       _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), fold);
+  const __m256i third =
+      _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)), fold);
   starts = _mm256_cmpeq_epi8(before, newline);
-  candidates =
-      _mm256_and_si256(starts, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(letters, first), first));
+  candidates = _mm256_and_si256(
+      _mm256_and_si256(starts, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(firsts, first), first)),
+      _mm256_cmpeq_epi8(_mm256_shuffle_epi8(thirds, first), third));
 }
 
 // The 64 bits of two such vectors of places, one a place.
@@ -164,7 +171,8 @@ __attribute__((target("avx2,popcnt"))) const char* PassOver(const char* start, c
   // The last block that held a piece start (before the first block: the
   // place before `start`, where `start` lies).
   const char* lastWithStart = start;
-  for (const char* b = start + 1; end - b >= kBlock; b += kBlock) {
+  // A block reads from the byte before it to two bytes after it.
+  for (const char* b = start + 1; end - b >= kBlock + 2; b += kBlock) {
     __m256i starts0, starts1, starts2, starts3, candidates0, candidates1, candidates2,
         candidates3;
     Look(b, starts0, candidates0);

@@ -215,8 +215,9 @@ TEST(IndexNodelistTest, HostLinesFoundAtEveryPlaceAmongLinesPassedOver) {
   // cut (or nearly) into pieces; between them now and then a host line of
   // net 450, so that its place falls on every byte of a block the
   // pass-over reads at once, and on the ends of the reads.
-  static const char* const kLookAlikes[] = {"Hub,3", "Hold,4", "hOLD,5", "Ho", "H", "Zo,2",
-                                            "Z", "Regio,9", "R", "r", "Down,1", "Pvt,2", ";"};
+  static const char* const kLookAlikes[] = {"Hub,3", "Hold,4", "hOLD,5", "Ho", "H",      "Zo,2",
+                                            "Z",     "Regio,9", "R",    "r",  "Down,1", "Pvt,2",
+                                            ";",     "Zene,1",  "HAst", "rAgE,4"};
   std::mt19937 random(20261225);
   std::string nodelist = "Host,7\n";
   std::string expected;
