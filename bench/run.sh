@@ -32,6 +32,23 @@ timer=$build/bench/weave_timer
 floor=$build/bench/weave_floor
 gen=$build/bench/weave_workload
 
+# Each program is measured from a copy made for this table: how the
+# kernel holds a program's file in its cache (just written, or read back
+# after the cache was let go) moves its start by a tenth of a millisecond
+# or more, and the copies put the program, BEFORE and the floor on the
+# same footing.
+measured=$build/measured
+rm -rf "$measured"
+mkdir -p "$measured"
+cp "$weave" "$measured/weave"
+weave=$measured/weave
+if [ -n "$before" ]; then
+  cp "$before" "$measured/before"
+  before=$measured/before
+fi
+cp "$floor" "$measured/floor"
+floor=$measured/floor
+
 dialects=("$@")
 if [ ${#dialects[@]} -eq 0 ]; then
   dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail hpt)

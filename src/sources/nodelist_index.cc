@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-// The block pass-over needs AVX2, and the C library's word on whether the
-// processor has it: asking the processor (CPUID) costs a virtual machine
+// The block pass-over needs AVX2 (or AVX-512), and the C library's word
+// on whether the processor has it: asking the processor (CPUID) costs a virtual machine
 // microseconds a question, and the C library asked at its start. (Its
 // header is C that GCC's C++ takes and Clang's does not.)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
@@ -226,7 +226,97 @@ __attribute__((target("avx2,popcnt"))) const char* PassOver(const char* start, c
 }
 
 }  // namespace avx2
+
+namespace avx512 {
+
+// The piece starts and the candidates among them, as in avx2::Look, of
+// the 64 places after `at - 1`.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void Look(
+    const char* at, std::uint64_t& starts, std::uint64_t& candidates) {
+  const __m512i newline = _mm512_set1_epi8('\n');
+  const __m512i fold = _mm512_set1_epi8(0x20);
+  // The tables of avx2::Look, in 64-bit halves: r at byte 2; h, z at 8, 10.
+  const __m512i firsts = _mm512_set4_epi64(0x7A0068, 0x720000, 0x7A0068, 0x720000);
+  const __m512i thirds = _mm512_set4_epi64(0x6E0073, 0x670000, 0x6E0073, 0x670000);
+  const __m512i first = _mm512_or_si512(_mm512_loadu_si512(at), fold);
+  const __m512i third = _mm512_or_si512(_mm512_loadu_si512(at + 2), fold);
+  const __mmask64 begins = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at - 1), newline);
+  const __mmask64 firstFits =
+      _mm512_mask_cmpeq_epi8_mask(begins, _mm512_shuffle_epi8(firsts, first), first);
+  starts = begins;
+  candidates = _mm512_mask_cmpeq_epi8_mask(firstFits, _mm512_shuffle_epi8(thirds, first), third);
+}
+
+// avx2::PassOver with 64 bytes a vector and the places as bit masks.
+__attribute__((target("avx512f,avx512bw,popcnt"))) const char* PassOver(const char* start,
+                                                                        const char* end,
+                                                                        std::uint64_t& count) {
+  constexpr std::ptrdiff_t kBlock = 128;
+  std::uint64_t counted = count;
+  const char* lastWithStart = start;
+  for (const char* b = start + 1; end - b >= kBlock + 2; b += kBlock) {
+    std::uint64_t starts0, starts1, candidates0, candidates1;
+    Look(b, starts0, candidates0);
+    Look(b + 64, starts1, candidates1);
+    if ((candidates0 | candidates1) != 0) {
+      const std::uint64_t halves[2] = {candidates0, candidates1};
+      for (int half = 0; half < 2; ++half) {
+        for (std::uint64_t bits = halves[half]; bits != 0; bits &= bits - 1) {
+          const int at = 64 * half + __builtin_ctzll(bits);
+          const char* piece = b + at;
+          if (MayMarkANet(std::string_view(piece, static_cast<std::size_t>(end - piece)))) {
+            count = counted + (half == 0 ? avx2::CountUpTo(starts0, at)
+                                         : avx2::CountUpTo(starts0, 63) +
+                                               avx2::CountUpTo(starts1, at - 64));
+            return piece;
+          }
+        }
+      }
+    }
+    counted += static_cast<std::uint64_t>(__builtin_popcountll(starts0) +
+                                          __builtin_popcountll(starts1));
+    lastWithStart = (starts0 | starts1) != 0 ? b : lastWithStart;
+    if (b + 2 * kBlock - lastWithStart >= static_cast<std::ptrdiff_t>(kNodelistPieceLength)) {
+      break;
+    }
+  }
+  count = counted;
+  if (lastWithStart == start) return start;
+  std::uint64_t low, high, unused;
+  Look(lastWithStart, low, unused);
+  Look(lastWithStart + 64, high, unused);
+  return lastWithStart + (high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(low));
+}
+
+}  // namespace avx512
 #endif
+
+// The widest vectors the processor has for the pass-over, as the C
+// library found at its start.
+enum class Blocks { kNone, kAvx2, kAvx512 };
+
+Blocks WidestBlocks() {
+#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+  if (!CPU_FEATURE_ACTIVE(AVX2) || !CPU_FEATURE_ACTIVE(POPCNT)) return Blocks::kNone;
+  if (CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW)) return Blocks::kAvx512;
+  return Blocks::kAvx2;
+#else
+  return Blocks::kNone;
+#endif
+}
+
+Blocks BlocksFor(PassOverMode mode) {
+  const Blocks widest = WidestBlocks();
+  switch (mode) {
+    case PassOverMode::kFastest:
+      return widest;
+    case PassOverMode::kAvx2:
+      return widest == Blocks::kNone ? Blocks::kNone : Blocks::kAvx2;
+    case PassOverMode::kLineByLine:
+      break;
+  }
+  return Blocks::kNone;
+}
 
 // What the reader's pass-over hands out: the pieces that may mark a net,
 // found 128 bytes at a time where it can.
@@ -234,22 +324,15 @@ struct NetMarkFilter {
   bool operator()(std::string_view ahead) const { return MayMarkANet(ahead); }
   const char* PassOver(const char* start, const char* end, std::uint64_t& count) const {
 #ifdef WEAVE_HAVE_AVX2_PASS_OVER
-    if (byBlocks) return avx2::PassOver(start, end, count);
+    if (blocks == Blocks::kAvx512) return avx512::PassOver(start, end, count);
+    if (blocks == Blocks::kAvx2) return avx2::PassOver(start, end, count);
 #endif
     (void)end;
     (void)count;
     return start;
   }
-  bool byBlocks;
+  Blocks blocks;
 };
-
-bool CanPassOverByBlocks() {
-#ifdef WEAVE_HAVE_AVX2_PASS_OVER
-  return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT);
-#else
-  return false;
-#endif
-}
 
 // A number read like atoi from `p` on, but never past `end`, modulo 65536.
 // (This and AddEntry run for every line of a nodelist: inline.)
@@ -307,7 +390,7 @@ bool IndexNodelist(LineReader& reader, NodelistIndex& index, const NetChoice& ne
   // Whether the lines are those of a net whose entries are kept; before
   // the first host or region line no scan is in a net.
   bool keeping = false;
-  const NetMarkFilter filter{passOver == PassOverMode::kFastest && CanPassOverByBlocks()};
+  const NetMarkFilter filter{BlocksFor(passOver)};
   for (;;) {
     std::string_view line;
     // Most lines lie outside the nets kept, where only zone, host and

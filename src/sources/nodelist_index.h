@@ -92,9 +92,9 @@ class NetChoice {
 };
 
 // How the lines outside the nets kept are passed over: 128 bytes at a
-// time where the processor has AVX2, or line by line. Both make the same
-// index.
-enum class PassOverMode { kFastest, kLineByLine };
+// time with the widest vectors the processor has (AVX-512 or AVX2), with
+// AVX2 vectors at most, or line by line. All make the same index.
+enum class PassOverMode { kFastest, kAvx2, kLineByLine };
 
 // Reads `reader` to its end in nodelist pieces (999 bytes at most) into a
 // fresh `index`, with the entries of the nets `nets` chooses. The zone

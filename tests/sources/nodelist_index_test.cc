@@ -52,19 +52,24 @@ std::string Describe(const NodelistIndex& index) {
 }
 
 // The index of `nodelist`, read `chunk` bytes at a time, as the lines
-// passed over by blocks and line by line both make it.
+// passed over line by line make it, and by blocks of either width.
 std::string IndexOf(const std::string& nodelist, std::size_t chunk = 7,
                     const NetChoice& nets = NetChoice::Every()) {
-  std::string described[2];
-  for (PassOverMode passOver : {PassOverMode::kFastest, PassOverMode::kLineByLine}) {
+  std::string lineByLine;
+  for (PassOverMode passOver :
+       {PassOverMode::kLineByLine, PassOverMode::kAvx2, PassOverMode::kFastest}) {
     test::TextFile file(nodelist, chunk);
     LineReader reader(file, 65536);
     NodelistIndex index;
     EXPECT_TRUE(IndexNodelist(reader, index, nets, passOver));
-    described[passOver == PassOverMode::kLineByLine] = Describe(index);
+    if (passOver == PassOverMode::kLineByLine) {
+      lineByLine = Describe(index);
+    } else {
+      EXPECT_EQ(Describe(index), lineByLine)
+          << (passOver == PassOverMode::kAvx2 ? "AVX2 blocks" : "the widest blocks");
+    }
   }
-  EXPECT_EQ(described[0], described[1]) << "passed over by blocks, then line by line";
-  return described[1];
+  return lineByLine;
 }
 
 TEST(IndexNodelistTest, WhatEachLineBecomes) {
