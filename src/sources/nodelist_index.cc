@@ -7,14 +7,14 @@
 #include <string_view>
 
 // The block pass-over needs AVX2 (or AVX-512), and the C library's word
-// on whether the processor has it: asking the processor (CPUID) costs a virtual machine
-// microseconds a question, and the C library asked at its start. (Its
-// header is C that GCC's C++ takes and Clang's does not.)
+// on whether the processor has it: asking the processor (CPUID) costs a
+// virtual machine microseconds a question, and the C library asked at its
+// start. (Its header is C that GCC's C++ takes and Clang's does not.)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
     __has_include(<sys/platform/x86.h>)
 #include <immintrin.h>
 #include <sys/platform/x86.h>
-#define WEAVE_HAVE_AVX2_PASS_OVER 1
+#define WEAVE_HAVE_BLOCK_PASS_OVER 1
 #endif
 
 #include "run/line_reader.h"
@@ -95,7 +95,7 @@ inline bool MayMarkANet(std::string_view ahead) {
           static_cast<int>(word == FourBytes('r', 'e', 'g', 'i'))) != 0;
 }
 
-#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+#ifdef WEAVE_HAVE_BLOCK_PASS_OVER
 namespace avx2 {
 
 // 32 bytes at the 32 places after `at - 1` (and two bytes after them):
@@ -296,7 +296,7 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) const char* PassOver(const ch
 enum class Blocks { kNone, kAvx2, kAvx512 };
 
 Blocks WidestBlocks() {
-#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+#ifdef WEAVE_HAVE_BLOCK_PASS_OVER
   if (!CPU_FEATURE_ACTIVE(AVX2) || !CPU_FEATURE_ACTIVE(POPCNT)) return Blocks::kNone;
   if (CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW)) return Blocks::kAvx512;
   return Blocks::kAvx2;
@@ -323,7 +323,7 @@ Blocks BlocksFor(PassOverMode mode) {
 struct NetMarkFilter {
   bool operator()(std::string_view ahead) const { return MayMarkANet(ahead); }
   const char* PassOver(const char* start, const char* end, std::uint64_t& count) const {
-#ifdef WEAVE_HAVE_AVX2_PASS_OVER
+#ifdef WEAVE_HAVE_BLOCK_PASS_OVER
     if (blocks == Blocks::kAvx512) return avx512::PassOver(start, end, count);
     if (blocks == Blocks::kAvx2) return avx2::PassOver(start, end, count);
 #endif
