@@ -53,11 +53,12 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-wineboot -i >/dev/null 2>&1 || true
-# One Wine server for the whole run: left to itself it quits a few seconds
-# after its last program, and a program of the parallel tests that starts
-# just then loses its connection ("recvmsg: Connection reset by peer").
+# One Wine server for the whole run, started before any program: left to
+# itself it quits a few seconds after its last program, and a program of
+# the parallel tests that starts just then loses its connection ("recvmsg:
+# Connection reset by peer").
 wineserver -p
+wineboot -i >/dev/null 2>&1 || true
 banner=$(wine "$exe" "?" 2>&1 || true)
 case "$banner" in
   *"Nodeweave generator"*) ;;
