@@ -1,9 +1,9 @@
 // hpt: route statements, one per link and section, narrowest section first,
 // each naming the link as via and then the link itself and its destinations
 // as full globs; a link that takes files gets the same lines again as
-// routeFile statements. hpt takes the first statement whose glob matches,
-// so nodes before nets before zones before the world keep the most
-// specific route in front.
+// routeFile statements, and its netmail lines are then routeMail. hpt takes
+// the first statement whose glob matches, so nodes before nets before zones
+// before the world keep the most specific route in front.
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "run/run_state.h"
@@ -18,6 +18,18 @@ constexpr FormatSettings kHptFormat = {1, 1, 0, 1, 0, 0};
 
 constexpr FlavourWordTable kHptFlavours = {"crash", "direct", "hold", "normal"};
 
+// The first record, in table order, of the address of link `k` whose flags
+// hold all of `flags`; kNoLink when there is none.
+constexpr std::uint16_t kNoLink = 0xFFFF;
+
+std::uint16_t FirstRecord(const RunState& run, std::uint16_t k, std::uint16_t flags) {
+  std::uint16_t first = kNoLink;
+  run.links.VisitAddress(run.links[k].address, [&](std::uint16_t i) {
+    if (first == kNoLink && (run.links[i].flags & flags) == flags) first = i;
+  });
+  return first;
+}
+
 void WriteHptRouteLines(RunState& run, std::uint16_t k) {
   const LinkRecord& link = run.links[k];
   // hpt knows no pattern links: a statement naming one as its via would
@@ -27,9 +39,17 @@ void WriteHptRouteLines(RunState& run, std::uint16_t k) {
   if (!LinkLineListsAnything(run, k, true)) return;
   // Nor a link at our own address: mail for us and our points stays here.
   if (run.ownAddresses.IsOwnAddress(link.address)) return;
-  WriteKeywordLinkLine(run, k, "route ", kHptFlavours, "", true);
-  // routeFile is the only statement hpt consults for file attaches.
-  if ((link.flags & LinkFlags::kFiles) != 0) {
+  // tparser warns of a glob named twice under route, or under route and
+  // routeFile, so each address is written once per keyword: its netmail
+  // from its first record, its files from its first record that takes
+  // them. hpt reads routeMail for netmail as it reads route, and only
+  // routeFile for file attaches.
+  const std::uint16_t filesRecord = FirstRecord(run, k, LinkFlags::kFiles);
+  if (FirstRecord(run, k, 0) == k) {
+    WriteKeywordLinkLine(run, k, filesRecord == kNoLink ? "route " : "routeMail ",
+                         kHptFlavours, "", true);
+  }
+  if (filesRecord == k) {
     WriteKeywordLinkLine(run, k, "routeFile ", kHptFlavours, "", true);
   }
 }

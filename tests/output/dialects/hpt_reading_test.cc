@@ -1,13 +1,14 @@
 // The hpt section read as hpt reads it, on random routings: for every
 // destination, the first statement in file order whose glob matches
 // zone:net/node.point must send it where the resolved routing tree does,
-// with the link's flavour; and every statement's via must be a link that
-// hpt can have.
+// with the link's flavour; every statement's via must be a link that hpt
+// can have; and no glob may stand where tparser warns of it.
 #include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ std::string Lower(std::string word) {
 }
 
 struct Statement {
-  bool files;  // routeFile: consulted for file attaches only
+  std::string keyword;  // route, routemail or routefile, in lower case
+  bool files;           // routeFile: consulted for file attaches only
   std::string flavour;
   std::string via;
   std::vector<std::string> targets;
@@ -77,11 +79,12 @@ std::vector<Statement> ReadStatements(const std::string& section) {
     std::vector<std::string> word;
     for (std::string w; words >> w;) word.push_back(w);
     const std::string keyword = word.empty() ? "" : Lower(word[0]);
-    if (word.size() < 4 || (keyword != "route" && keyword != "routefile")) {
+    if (word.size() < 4 ||
+        (keyword != "route" && keyword != "routemail" && keyword != "routefile")) {
       ADD_FAILURE() << "not a whole route statement: " << line;
       continue;
     }
-    Statement s{keyword == "routefile", Lower(word[1]), word[2], {}, line};
+    Statement s{keyword, keyword == "routefile", Lower(word[1]), word[2], {}, line};
     for (std::size_t i = 3; i < word.size(); ++i) s.targets.push_back(HptTarget(word[i]));
     statements.push_back(s);
   }
@@ -229,6 +232,23 @@ std::string Misreadings(const RunState& run, const std::string& section) {
         if (target == own + ".*" || target == own + ".0") {
           faults << "our own address as a target: " << s.line << "\n";
         }
+      }
+    }
+  }
+  // tparser's warnings: a glob twice under one keyword, or under route and
+  // either of the others.
+  std::vector<std::pair<const Statement*, const std::string*>> globs;
+  for (const Statement& s : statements) {
+    for (const std::string& target : s.targets) globs.emplace_back(&s, &target);
+  }
+  for (std::size_t i = 0; i < globs.size(); ++i) {
+    for (std::size_t j = i + 1; j < globs.size(); ++j) {
+      const Statement& a = *globs[i].first;
+      const Statement& b = *globs[j].first;
+      if (Lower(*globs[i].second) == Lower(*globs[j].second) &&
+          (a.keyword == b.keyword || a.keyword == "route" || b.keyword == "route")) {
+        faults << "tparser warns of " << *globs[i].second << " in: " << a.line << " and "
+               << b.line << "\n";
       }
     }
   }

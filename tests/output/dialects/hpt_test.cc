@@ -1,6 +1,7 @@
 // The hpt section, end to end: per section and link a route statement that
 // names the link, then the link itself and its destinations as full globs;
-// the same again as routeFile for a link that takes files; nothing for
+// the same again as routeFile for a link that takes files, whose netmail
+// statements are then routeMail; each glob once per keyword; nothing for
 // pattern links or our own address. Where hpt itself is installed, it
 // routes netmail along such a section.
 #include <cstdlib>
@@ -40,21 +41,32 @@ const DialectInput kRoutedViaPatternLink = {
     "DefaultRoute 2:240/1 World\n",
     2, 5};
 
+const DialectInput kTwoRecords = {
+    "two records of one address, each with files in the second one",
+    "Link 2:240/1 c\n"
+    "Link 2:240/2 d\n"
+    "Link 2:240/1 hf\n"
+    "Link 2:240/2 cf\n"
+    "Link 2:240/2 h\n"
+    "DefaultRoute 2:240/1 11 241/*\n"
+    "DefaultRoute 2:240/2 22 World\n",
+    5, 6};
+
 const DialectCase kCases[] = {
     {test::kWorkedExample,
      "# *** Nodes\n"
-     "route crash 2:240/1 2:240/1.* 2:240/11.* 2:240/12.* 2:240/13.*\n"
+     "routeMail crash 2:240/1 2:240/1.* 2:240/11.* 2:240/12.* 2:240/13.*\n"
      "routeFile crash 2:240/1 2:240/1.* 2:240/11.* 2:240/12.* 2:240/13.*\n"
      "route direct 2:240/2 2:240/2.*\n"
      "route hold 2:243/68 2:243/68.* 2:243/1.*\n"
      "# *** Nets\n"
-     "route crash 2:240/1 2:241/*.*\n"
+     "routeMail crash 2:240/1 2:241/*.*\n"
      "routeFile crash 2:240/1 2:241/*.*\n"
      "route direct 2:240/2 2:242/*.*\n"
      "# *** Zones\n"
      "route direct 2:240/2 3:*/*.*\n"
      "# *** Default\n"
-     "route crash 2:240/1 *:*/*.*\n"
+     "routeMail crash 2:240/1 *:*/*.*\n"
      "routeFile crash 2:240/1 *:*/*.*\n",
      ""},
     // hpt has no pattern links: the net link gets no statement.
@@ -90,10 +102,10 @@ const DialectCase kCases[] = {
     // whole statement; the link's own entry is not repeated.
     {test::kLongLine,
      "# *** Nodes\n"
-     "route direct 2:240/1 2:240/1.* 2:240/101.* 2:240/102.* 2:240/103.*\n"
-     "route direct 2:240/1 2:240/104.* 2:240/105.* 2:240/106.* 2:240/107.*\n"
-     "route direct 2:240/1 2:240/108.* 2:240/109.* 2:240/110.* 2:240/111.*\n"
-     "route direct 2:240/1 2:240/112.* 2:240/113.* 2:240/114.* 2:240/115.*\n"
+     "routeMail direct 2:240/1 2:240/1.* 2:240/101.* 2:240/102.* 2:240/103.*\n"
+     "routeMail direct 2:240/1 2:240/104.* 2:240/105.* 2:240/106.* 2:240/107.*\n"
+     "routeMail direct 2:240/1 2:240/108.* 2:240/109.* 2:240/110.* 2:240/111.*\n"
+     "routeMail direct 2:240/1 2:240/112.* 2:240/113.* 2:240/114.* 2:240/115.*\n"
      "routeFile direct 2:240/1 2:240/1.* 2:240/101.* 2:240/102.* 2:240/103.*\n"
      "routeFile direct 2:240/1 2:240/104.* 2:240/105.* 2:240/106.* 2:240/107.*\n"
      "routeFile direct 2:240/1 2:240/108.* 2:240/109.* 2:240/110.* 2:240/111.*\n"
@@ -124,6 +136,22 @@ const DialectCase kCases[] = {
      "# *** Nets\n"
      "# *** Zones\n"
      "# *** Default\n",
+     ""},
+    // Netmail takes the flavour of an address's first record, files that of
+    // its first record with files; each glob once per keyword.
+    {kTwoRecords,
+     "# *** Nodes\n"
+     "routeMail crash 2:240/1 2:240/1.* 2:240/11.*\n"
+     "routeMail direct 2:240/2 2:240/2.* 2:240/22.*\n"
+     "routeFile hold 2:240/1 2:240/1.* 2:240/11.*\n"
+     "routeFile crash 2:240/2 2:240/2.* 2:240/22.*\n"
+     "# *** Nets\n"
+     "routeMail crash 2:240/1 2:241/*.*\n"
+     "routeFile hold 2:240/1 2:241/*.*\n"
+     "# *** Zones\n"
+     "# *** Default\n"
+     "routeMail direct 2:240/2 *:*/*.*\n"
+     "routeFile crash 2:240/2 *:*/*.*\n",
      ""},
     // What goes via the net link is left to the world's statement.
     {kRoutedViaPatternLink,
@@ -181,11 +209,11 @@ TEST(HptTest, TheNodeWithAndWithoutMinimising) {
       {"yes",
        "# *** Nodes\n"
        "route crash 2:9990/1 2:9990/1.*\n"
-       "route hold 2:9990/2 2:9990/2.* 2:9990/20.* 2:9990/21.*\n"
+       "routeMail hold 2:9990/2 2:9990/2.* 2:9990/20.* 2:9990/21.*\n"
        "routeFile hold 2:9990/2 2:9990/2.* 2:9990/20.* 2:9990/21.*\n"
        "route normal 2:9991/1 2:9991/1.*\n"
        "# *** Nets\n"
-       "route hold 2:9990/2 2:9993/*.*\n"
+       "routeMail hold 2:9990/2 2:9993/*.*\n"
        "routeFile hold 2:9990/2 2:9993/*.*\n"
        "# *** Zones\n"
        "route normal 2:9991/1 2:*/*.*\n"
@@ -194,11 +222,11 @@ TEST(HptTest, TheNodeWithAndWithoutMinimising) {
       {"no",
        "# *** Nodes\n"
        "route crash 2:9990/1 2:9990/1.*\n"
-       "route hold 2:9990/2 2:9990/2.* 2:9990/20.* 2:9990/21.*\n"
+       "routeMail hold 2:9990/2 2:9990/2.* 2:9990/20.* 2:9990/21.*\n"
        "routeFile hold 2:9990/2 2:9990/2.* 2:9990/20.* 2:9990/21.*\n"
        "route normal 2:9991/1 2:9991/1.*\n"
        "# *** Nets\n"
-       "route hold 2:9990/2 2:9993/*.*\n"
+       "routeMail hold 2:9990/2 2:9993/*.*\n"
        "routeFile hold 2:9990/2 2:9993/*.*\n"
        "route normal 2:9991/1 2:9991/*.*\n"
        "# *** Zones\n"
