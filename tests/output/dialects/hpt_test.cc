@@ -4,8 +4,6 @@
 // statements are then routeMail; each glob once per keyword; nothing for
 // pattern links or our own address. Where hpt itself is installed, it
 // routes netmail along such a section.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 
 #include "output/dialects/dialect_cases.h"
 #include "output/dialects/dialects.h"
+#include "support/husky.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -188,8 +187,8 @@ const char kNodeRules[] =
     "DefaultRoute 2:9990/1 World\n";
 
 std::string NodeConfig(const char* minimize, const std::string& rules,
-                       const std::string& dest) {
-  return std::string("Address 2:9990/10\nRouteType hpt\nMinimize ") + minimize +
+                       const std::string& dest, const std::string& address = "2:9990/10") {
+  return "Address " + address + "\nRouteType hpt\nMinimize " + minimize +
          "\nRouteBegin \"# weave begin\"\nRouteEnd \"# weave end\"\nWriteTo " + dest +
          "\n" + rules;
 }
@@ -264,113 +263,147 @@ const std::string kPeerRules = std::string(kNodeRules) +
                                "DefaultRoute 2:9990/1 2:9993/7\n"
                                "DefaultRoute 2:9990/10 2:9990/60\n";
 
-// A fidoconfig of node 2:9990/10, everything in `root`, with a link block
-// for every link our section names and the section file included last.
-std::string Fidoconfig(const std::string& root) {
-  std::string config =
-      "Address 2:9990/10\n"
-      "Sysop Test Sysop\n"
-      "Inbound " + root + "/in\n"
-      "ProtInbound " + root + "/in\n"
-      "LocalInbound " + root + "/localin\n"
-      "TempInbound " + root + "/tmpin\n"
-      "Outbound " + root + "/out\n"
-      "TempOutbound " + root + "/tmpout\n"
-      "LogFileDir " + root + "/log\n"
-      "DupeHistoryDir " + root + "/dupes\n"
-      "MsgBaseDir " + root + "/msgb\n"
-      "NetmailArea NetmailArea " + root + "/msgb/netmail -b Msg\n"
-      "BadArea BadArea " + root + "/msgb/bad -b Msg\n"
-      "DupeArea DupeArea " + root + "/msgb/dupe -b Msg\n";
-  for (const char* aka : {"2:9990/1", "2:9990/2", "2:9991/1", "2:9990/60"}) {
-    config += std::string("\nLink ") + aka + "\nAka " + aka + "\nOurAka 2:9990/10\n";
-  }
-  return config + "\ninclude " + root + "/routing\n";
+// A node of the Husky tools in `dir` at `address`, whose routing file holds
+// the section weave32 writes for `rules`, with a link block for every link
+// the section names.
+test::HuskyNode SectionNode(const TempDir& dir, const std::string& address,
+                            const std::string& rules, const char* minimize) {
+  dir.Write("weavegen.cfg", NodeConfig(minimize, rules, "routing", address));
+  dir.Write("routing", "# weave begin\n# weave end\n");
+  const test::ProgramResult weave = RunProgramIn(dir.path(), {});
+  EXPECT_EQ(weave.status, 0) << weave.console;
+  // hpt reads Unix text, whichever program wrote the section.
+  const std::string routing = test::HostLineEnds(dir.Read("routing"));
+  dir.Write("routing", routing);
+  return test::WriteHuskyNode(dir.path(), {address}, test::SectionVias(routing));
 }
 
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) {
-      names.push_back(std::filesystem::relative(entry.path(), dir).string());
+// tparser accepts the node's configuration and doubts no line of it.
+void ExpectTparserAccepts(const test::Husky& husky, const test::HuskyNode& node) {
+  const test::TparserResult parsed = test::RunTparser(husky, node);
+  EXPECT_EQ(parsed.run.status, 0) << parsed.run.output << parsed.run.console;
+  EXPECT_EQ(parsed.doubts, "") << test::ReadFile(node.root + "/routing");
+}
+
+TEST(HptPeerTest, TparserDoubtsNoLineOfAnySection) {
+  const test::Husky husky = test::FindHusky();
+  if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
+  for (const DialectCase& c : kCases) {
+    SCOPED_TRACE(c.input.name);
+    TempDir dir;
+    ExpectTparserAccepts(husky, SectionNode(dir, c.input.address, c.input.rules, "no"));
+  }
+  for (const std::string& rules : {std::string(kNodeRules), kPeerRules}) {
+    for (const char* minimize : {"yes", "no"}) {
+      SCOPED_TRACE(rules + "Minimize " + minimize);
+      TempDir dir;
+      ExpectTparserAccepts(husky, SectionNode(dir, "2:9990/10", rules, minimize));
     }
   }
-  return names;
 }
 
-void RemoveFilesIn(const std::string& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::filesystem::remove_all(entry.path());
-  }
-}
-
-struct Netmail {
+// A netmail, or a file attach, and where hpt must pack it: the link and the
+// flavour of the resolved tree, or nowhere (an empty via).
+struct Delivery {
   const char* destination;
-  const char* outbound;  // the netmail packet of the link it must go to
+  const char* via;
+  const char* flavour;
+  bool attach = false;
 };
 
-// 9990 is 0x2706, 9991 0x2707; the extension is the flavour: c crash,
-// h hold, o normal.
-const Netmail kNetmails[] = {
-    {"2:9990/20", "27060002.hut"},    // a node listed under the hold link
-    {"2:9990/21.3", "27060002.hut"},  // a point of one
-    {"2:9993/5", "27060002.hut"},     // a net via the hold link
-    {"2:9993/7", "27060001.cut"},     // an exception to that net
-    {"2:9991/5", "27070001.out"},     // the neighbour net
-    {"2:9995/1", "27070001.out"},     // the rest of the zone
-    {"2:9990/30", "27070001.out"},    // our own net, not listed
-    {"1:100/5", "27060001.cut"},      // the world
-    {"2:9992/4", "27070001.out"},     // in the net link: left to the zone
-    {"2:9990/1", "27060001.cut"},     // a link
-    {"2:9990/2.1", "27060002.hut"},   // a point of a link
-    {"2:9991/1", "27070001.out"},     // another one
-    {"2:9990/60", "2706003c.hut"},    // routed via us: a link of its own
+void ExpectDelivered(const test::Husky& husky, const test::HuskyNode& node,
+                     const Delivery& mail) {
+  SCOPED_TRACE(std::string(mail.attach ? "file attach for " : "netmail for ") +
+               mail.destination);
+  const std::vector<std::string> expected =
+      *mail.via == '\0' ? std::vector<std::string>{}
+                        : test::OutboundFiles(node, mail.via, mail.flavour, mail.attach);
+  EXPECT_EQ(test::Deliver(husky, node, mail.destination, mail.attach), expected)
+      << test::ReadFile(node.root + "/routing");
+}
+
+const Delivery kPeerMail[] = {
+    {"2:9990/20", "2:9990/2", "hold"},    // a node listed under the hold link
+    {"2:9990/21.3", "2:9990/2", "hold"},  // a point of one
+    {"2:9993/5", "2:9990/2", "hold"},     // a net via the hold link
+    {"2:9993/7", "2:9990/1", "crash"},    // an exception to that net
+    {"2:9991/5", "2:9991/1", "normal"},   // the neighbour net
+    {"2:9995/1", "2:9991/1", "normal"},   // the rest of the zone
+    {"2:9990/30", "2:9991/1", "normal"},  // our own net, not listed
+    {"1:100/5", "2:9990/1", "crash"},     // the world
+    {"2:9992/4", "2:9991/1", "normal"},   // in the net link: left to the zone
+    {"2:9990/1", "2:9990/1", "crash"},    // a link
+    {"2:9990/2.1", "2:9990/2", "hold"},   // a point of a link
+    {"2:9991/1", "2:9991/1", "normal"},   // another one
+    {"2:9990/60", "2:9990/60", "hold"},   // routed via us: a link of its own
+    // Files go by routeFile only, which only the hold link has.
+    {"2:9990/20", "2:9990/2", "hold", true},
+    {"2:9993/5", "2:9990/2", "hold", true},
+    {"2:9991/5", "", "", true},
+    {"1:100/5", "", "", true},
 };
 
 TEST(HptPeerTest, HptRoutesNetmailAsOurSectionSays) {
-  const std::string hpt = test::FindOnPath("hpt");
-  const std::string tparser = test::FindOnPath("tparser");
-  if (hpt.empty() || tparser.empty()) {
-    GTEST_SKIP() << "hpt and tparser (the Husky tosser and its configuration "
-                    "checker) are not installed: hpt cannot check the hpt dialect";
-  }
+  const test::Husky husky = test::FindHusky();
+  if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
   for (const char* minimize : {"yes", "no"}) {
     SCOPED_TRACE(std::string("Minimize ") + minimize);
     TempDir dir;
-    for (const char* sub : {"in", "localin", "tmpin", "out", "tmpout", "log", "dupes",
-                            "msgb", "msgb/netmail", "msgb/bad", "msgb/dupe"}) {
-      std::filesystem::create_directory(dir.File(sub));
-    }
-    const std::string config = dir.File("config");
-    dir.Write("config", Fidoconfig(dir.path()));
-    dir.Write("routing", "# weave begin\n# weave end\n");
-    dir.Write("weavegen.cfg", NodeConfig(minimize, kPeerRules, "routing"));
-    dir.Write("text.txt", "Routing test.\n");
-    test::ProgramResult weave = RunProgramIn(dir.path(), {});
-    ASSERT_EQ(weave.status, 0) << weave.console;
-    // hpt reads Unix text, whichever program wrote the section.
-    const std::string routing = test::HostLineEnds(dir.Read("routing"));
-    dir.Write("routing", routing);
-    setenv("FIDOCONFIG", config.c_str(), 1);
+    const test::HuskyNode node = SectionNode(dir, "2:9990/10", kPeerRules, minimize);
+    ExpectTparserAccepts(husky, node);
+    for (const Delivery& mail : kPeerMail) ExpectDelivered(husky, node, mail);
+  }
+}
 
-    test::ProgramResult parsed = RunProgramIn(dir.path(), {config}, tparser);
-    ASSERT_EQ(parsed.status, 0) << parsed.output << parsed.console << "\n" << routing;
-
-    for (const Netmail& mail : kNetmails) {
-      SCOPED_TRACE(mail.destination);
-      test::ProgramResult posted = RunProgramIn(
-          dir.path(),
-          {"-c", config, "post", "-nf", "Test Sysop", "-af", "2:9990/10", "-nt", "Sysop",
-           "-at", mail.destination, "-s", "routing", dir.File("text.txt")},
-          hpt);
-      ASSERT_EQ(posted.status, 0) << posted.output << posted.console;
-      test::ProgramResult packed = RunProgramIn(dir.path(), {"-c", config, "pack"}, hpt);
-      ASSERT_EQ(packed.status, 0) << packed.output << packed.console << "\n" << routing;
-      EXPECT_EQ(FilesIn(dir.File("out")), std::vector<std::string>{mail.outbound})
-          << packed.output << packed.console << "\n" << routing;
-      RemoveFilesIn(dir.File("out"));
-      RemoveFilesIn(dir.File("msgb/netmail"));
-    }
+// The worked example, a section whose lines wrap, and two records of one
+// address, whose netmail and files go with different flavours.
+TEST(HptPeerTest, HptRoutesTheWorkedExampleAWrappedSectionAndTwoRecords) {
+  const test::Husky husky = test::FindHusky();
+  if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
+  struct {
+    const DialectInput& input;
+    std::vector<Delivery> mail;
+  } const kCases[] = {
+      {test::kWorkedExample,
+       {{"2:240/1", "2:240/1", "crash"},
+        {"2:240/12", "2:240/1", "crash"},
+        {"2:240/13.5", "2:240/1", "crash"},
+        {"2:241/7", "2:240/1", "crash"},
+        {"2:240/2.1", "2:240/2", "direct"},
+        {"2:242/3", "2:240/2", "direct"},
+        {"3:50/5", "2:240/2", "direct"},
+        {"2:243/68", "2:243/68", "hold"},
+        {"2:243/1", "2:243/68", "hold"},
+        {"2:243/2", "2:240/1", "crash"},
+        {"1:1/1", "2:240/1", "crash"},
+        {"2:240/11", "2:240/1", "crash", true},
+        {"2:241/7", "2:240/1", "crash", true},
+        // The world's files: only the link with files has routeFile lines.
+        {"2:242/3", "2:240/1", "crash", true},
+        {"2:243/1", "2:240/1", "crash", true}}},
+      {test::kLongLine,
+       {{"2:240/101", "2:240/1", "direct"},
+        {"2:240/107.2", "2:240/1", "direct"},
+        {"2:240/115", "2:240/1", "direct"},
+        {"2:240/116", "", ""},
+        {"2:240/104", "2:240/1", "direct", true},
+        {"2:240/112", "2:240/1", "direct", true}}},
+      {kTwoRecords,
+       {{"2:240/11", "2:240/1", "crash"},
+        {"2:241/3", "2:240/1", "crash"},
+        {"2:240/22", "2:240/2", "direct"},
+        {"1:1/1", "2:240/2", "direct"},
+        {"2:240/11", "2:240/1", "hold", true},
+        {"2:241/3", "2:240/1", "hold", true},
+        {"2:240/22", "2:240/2", "crash", true},
+        {"1:1/1", "2:240/2", "crash", true}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.input.name);
+    TempDir dir;
+    const test::HuskyNode node = SectionNode(dir, c.input.address, c.input.rules, "no");
+    ExpectTparserAccepts(husky, node);
+    for (const Delivery& mail : c.mail) ExpectDelivered(husky, node, mail);
   }
 }
 
