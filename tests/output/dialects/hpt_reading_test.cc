@@ -20,6 +20,7 @@
 #include "run/run_state.h"
 #include "sources/link_lines.h"
 #include "sources/route_rules.h"
+#include "support/husky.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -307,6 +308,77 @@ TEST(HptReadingTest, TheFirstMatchRoutesAsTheTreeOnRandomRoutings) {
       const std::string faults = Misreadings(*run, section);
       ASSERT_EQ(faults, "") << "seed " << seed << ", Minimize " << minimize << "\n"
                             << section;
+    }
+  }
+}
+
+// --- hpt itself -------------------------------------------------------------
+
+// Where hpt is installed: tparser accepts every random section without a
+// word of doubt, and hpt packs netmail and file attaches for the
+// destinations of some of them where the tree says.
+
+// A node of the Husky tools in `dir` with the section and a link block for
+// every link hpt can have.
+test::HuskyNode RandomNode(const test::TempDir& dir, const RunState& run,
+                           const std::string& section) {
+  std::vector<std::string> links;
+  for (std::uint16_t i = 0; i < run.links.count(); ++i) {
+    const NodeAddress& address = run.links[i].address;
+    if (IsPattern(address) || run.ownAddresses.IsOwnAddress(address)) continue;
+    if (std::find(links.begin(), links.end(), Text(address)) == links.end()) {
+      links.push_back(Text(address));
+    }
+  }
+  dir.Write("routing", section);
+  return test::WriteHuskyNode(dir.path(), {test::kRandomMainAddress, test::kRandomOtherAddress},
+                              links);
+}
+
+TEST(HptPeerTest, TparserDoubtsNoLineOfARandomSection) {
+  const test::Husky husky = test::FindHusky();
+  if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    const test::RandomRouting routing = test::MakeRandomRouting(seed);
+    test::TestRun run;
+    Resolve(run, routing);
+    for (const char* minimize : {"no", "yes"}) {
+      const std::string section = WrittenSection(routing, minimize);
+      test::TempDir dir;
+      const test::TparserResult parsed = test::RunTparser(husky, RandomNode(dir, *run, section));
+      ASSERT_EQ(parsed.run.status, 0) << "seed " << seed << ", Minimize " << minimize << "\n"
+                                      << parsed.run.output << parsed.run.console << section;
+      ASSERT_EQ(parsed.doubts, "") << "seed " << seed << ", Minimize " << minimize << "\n"
+                                   << section;
+    }
+  }
+}
+
+TEST(HptPeerTest, HptRoutesRandomRoutingsAsTheTree) {
+  const test::Husky husky = test::FindHusky();
+  if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    const test::RandomRouting routing = test::MakeRandomRouting(seed);
+    test::TestRun run;
+    Resolve(run, routing);
+    for (const char* minimize : {"no", "yes"}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", Minimize " + minimize);
+      const std::string section = WrittenSection(routing, minimize);
+      test::TempDir dir;
+      const test::HuskyNode node = RandomNode(dir, *run, section);
+      for (const NodeAddress& address : Destinations(*run)) {
+        for (const std::string& destination : {Text(address), Text(address) + ".3"}) {
+          for (bool attach : {false, true}) {
+            const std::optional<Route> route = TreeRoute(*run, address, attach);
+            const std::vector<std::string> expected =
+                route ? test::OutboundFiles(node, route->via, route->flavour, attach)
+                      : std::vector<std::string>{};
+            ASSERT_EQ(test::Deliver(husky, node, destination, attach), expected)
+                << (attach ? "file attach for " : "netmail for ") << destination << "\n"
+                << section;
+          }
+        }
+      }
     }
   }
 }
