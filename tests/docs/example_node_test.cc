@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "support/husky.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -137,6 +139,78 @@ TEST(ExampleNodeTest, TheHptConfigurationHasALinkBlockForEveryLinkTheSectionName
   }
   EXPECT_EQ(statements, 14);
   EXPECT_GT(config.find("\ninclude /etc/husky/routing\n"), config.rfind("\nLink "));
+}
+
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// hpt runs the example's configuration as it stands, with only its folders
+// moved into a scratch directory and made there as a sysop would make them:
+// tparser accepts it without a word of doubt, and hpt packs netmail along
+// the section that hpt.cfg writes.
+TEST(ExampleNodeTest, HptRunsTheExampleConfigurationAlongItsSection) {
+  const test::Husky husky = test::FindHusky();
+  if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
+  TempDir dir;
+  CopyExample(dir);
+  ASSERT_EQ(RunProgramIn(dir.path(), {"hpt.cfg"}).status, 0);
+  const std::string root = dir.File("root");
+  const std::string config =
+      Replaced(Replaced(dir.Read("husky/config"), " /var/", " " + root + "/var/"), " /etc/husky/",
+               " " + root + "/etc/husky/");
+  std::istringstream lines(config);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string keyword, first, second;
+    words >> keyword >> first >> second;
+    // An area's path names its message base, in the folder that holds it.
+    const bool area = keyword.size() > 4 && keyword.substr(keyword.size() - 4) == "Area";
+    const std::string path = area ? second : first;
+    if (keyword == "include" || path.rfind(root, 0) != 0) continue;
+    std::filesystem::create_directories(area ? std::filesystem::path(path).parent_path()
+                                             : std::filesystem::path(path));
+  }
+  std::filesystem::create_directories(root + "/etc/husky");
+  test::WriteFile(root + "/etc/husky/config", config);
+  test::WriteFile(root + "/etc/husky/routing", test::HostLineEnds(dir.Read("husky/routing")));
+  const test::HuskyNode node{root, root + "/etc/husky/config",
+                             root + "/var/spool/fido/outbound", 2};
+
+  const test::TparserResult parsed = test::RunTparser(husky, node);
+  EXPECT_EQ(parsed.run.status, 0) << parsed.run.output << parsed.run.console;
+  EXPECT_EQ(parsed.doubts, "");
+
+  struct {
+    const char* destination;
+    const char* via;
+    const char* flavour;
+    bool attach = false;
+  } const kMail[] = {
+      {"2:9990/21", "2:9990/20", "direct"},     // below the other hub
+      {"2:9993/5", "2:9990/20", "direct"},      // its neighbour, by trust
+      {"2:9994/3", "2:9990/20", "direct"},      // the net it carries
+      {"2:9991/7", "2:9991/1", "hold"},         // the neighbour net
+      {"2:9992/1", "2:9991/1", "hold"},         // and the net below it
+      {"21:5/5", "21:1/100", "direct"},         // the othernet
+      {"21:1/100.2", "21:1/100", "direct"},     // a point of its hub
+      {"2:9990/11", "2:9990/11", "crash"},      // routed via us
+      {"2:9990/30", "2:9990/0", "crash"},       // the rest of our net
+      {"1:1/1", "2:9990/0", "crash"},           // the world
+      {"2:9990/0.4", "2:9990/0", "crash"},      // a point of our host
+      {"2:9994/3", "2:9990/0", "crash", true},  // files only through the host
+  };
+  for (const auto& mail : kMail) {
+    SCOPED_TRACE(std::string(mail.attach ? "file attach for " : "netmail for ") +
+                 mail.destination);
+    EXPECT_EQ(test::Deliver(husky, node, mail.destination, mail.attach),
+              test::OutboundFiles(node, mail.via, mail.flavour, mail.attach))
+        << dir.Read("husky/routing");
+  }
 }
 
 }  // namespace
