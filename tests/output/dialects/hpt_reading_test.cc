@@ -354,34 +354,39 @@ TEST(HptPeerTest, TparserDoubtsNoLineOfARandomSection) {
   }
 }
 
-TEST(HptPeerTest, HptRoutesRandomRoutingsAsTheTree) {
+// One test for each seed, which ctest runs side by side: each packs a
+// hundred and more messages.
+class HptPeerRandomTest : public testing::TestWithParam<unsigned> {};
+
+TEST_P(HptPeerRandomTest, HptRoutesTheRandomRoutingAsTheTree) {
   const test::Husky husky = test::FindHusky();
   if (!husky.missing.empty()) GTEST_SKIP() << husky.missing;
-  for (unsigned seed = 1; seed <= 10; ++seed) {
-    const test::RandomRouting routing = test::MakeRandomRouting(seed);
-    test::TestRun run;
-    Resolve(run, routing);
-    for (const char* minimize : {"no", "yes"}) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", Minimize " + minimize);
-      const std::string section = WrittenSection(routing, minimize);
-      test::TempDir dir;
-      const test::HuskyNode node = RandomNode(dir, *run, section);
-      for (const NodeAddress& address : Destinations(*run)) {
-        for (const std::string& destination : {Text(address), Text(address) + ".3"}) {
-          for (bool attach : {false, true}) {
-            const std::optional<Route> route = TreeRoute(*run, address, attach);
-            const std::vector<std::string> expected =
-                route ? test::OutboundFiles(node, route->via, route->flavour, attach)
-                      : std::vector<std::string>{};
-            ASSERT_EQ(test::Deliver(husky, node, destination, attach), expected)
-                << (attach ? "file attach for " : "netmail for ") << destination << "\n"
-                << section;
-          }
+  const unsigned seed = GetParam();
+  const test::RandomRouting routing = test::MakeRandomRouting(seed);
+  test::TestRun run;
+  Resolve(run, routing);
+  for (const char* minimize : {"no", "yes"}) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", Minimize " + minimize);
+    const std::string section = WrittenSection(routing, minimize);
+    test::TempDir dir;
+    const test::HuskyNode node = RandomNode(dir, *run, section);
+    for (const NodeAddress& address : Destinations(*run)) {
+      for (const std::string& destination : {Text(address), Text(address) + ".3"}) {
+        for (bool attach : {false, true}) {
+          const std::optional<Route> route = TreeRoute(*run, address, attach);
+          const std::vector<std::string> expected =
+              route ? test::OutboundFiles(node, route->via, route->flavour, attach)
+                    : std::vector<std::string>{};
+          ASSERT_EQ(test::Deliver(husky, node, destination, attach), expected)
+              << (attach ? "file attach for " : "netmail for ") << destination << "\n"
+              << section;
         }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HptPeerRandomTest, testing::Range(1u, 11u));
 
 }  // namespace
 }  // namespace weave
