@@ -2,8 +2,9 @@
 // names the link, then the link itself and its destinations as full globs;
 // the same again as routeFile for a link that takes files, whose netmail
 // statements are then routeMail; each glob once per keyword; nothing for
-// pattern links or our own address. Where hpt itself is installed, it
-// routes netmail along such a section.
+// pattern links or our own address. Where hpt itself is installed, tparser
+// accepts such sections without a warning, and hpt packs netmail and file
+// attaches along them where the routing says.
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ const DialectInput kRoutedViaPatternLink = {
     2, 5};
 
 const DialectInput kTwoRecords = {
-    "two records of one address, each with files in the second one",
+    "two addresses with two and three records, files in a later one",
     "Link 2:240/1 c\n"
     "Link 2:240/2 d\n"
     "Link 2:240/1 hf\n"
