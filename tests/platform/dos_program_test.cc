@@ -398,6 +398,43 @@ TEST(DosProgramTest, DeviceNamesAndAMissingDestinationAreRefused) {
   }
 }
 
+TEST(DosProgramTest, ReadsItsTextFilesInTextMode) {
+  // The host program on LF files is the reference. The DOS one reads the
+  // same files with CR LF line ends, and with lines after a Ctrl-Z that it
+  // must never see. Lines of 27 characters: the CR LF of line 565
+  // straddles the 16384th byte, where the program's reads of the file meet.
+  const std::string config = DialectConfig("squish", "RouteFile RULES.TXT\nNodeweave NODELIST.345 Z 2 241\n");
+  const std::string rules = "2:240/1 241/* ; the net\n";
+  std::string nodelist;
+  auto addLine = [&nodelist](std::string line) {
+    line.resize(27, 'x');
+    nodelist += line + "\n";
+  };
+  addLine("Zone,2,");
+  addLine("Host,241,");
+  for (int node = 1; node <= 998; ++node) {
+    addLine(Numbered(node % 100 == 0 ? "Hub," : ",", node) + ",");
+  }
+  TempDir host, c;
+  host.Write("weavegen.cfg", config);
+  host.Write("RULES.TXT", rules);
+  host.Write("NODELIST.345", nodelist);
+  host.Write("DEST", kDest);
+  c.Write("WEAVEGEN.CFG", CrLf(config) + "\x1a\r\nLink 2:240/9 c\r\n");
+  c.Write("RULES.TXT", CrLf(rules) + "\x1a\r\n2:240/1 242/*\r\n");
+  c.Write("NODELIST.345", CrLf(nodelist) + "\x1a\r\n,12,f\r\n");
+  c.Write("DEST", CrLf(kDest));
+  ProgramResult reference = RunProgramIn(host.path(), {});
+  ASSERT_EQ(reference.status, 0) << reference.console;
+  DosSession dos(c.path());
+  std::size_t run = dos.Run("D:\\WEAVE16.EXE");
+  dos.Go();
+  EXPECT_EQ(dos.result(run).status, 0);
+  EXPECT_EQ(dos.result(run).console, DosConsole(reference.console));
+  EXPECT_EQ(test::MaskTimeOnly(ReadDos(c.path(), "DEST")),
+            test::MaskTimeOnly(CrLf(host.Read("DEST"))));
+}
+
 // The example node's own files, as DOS text files.
 const char* const kExampleFiles[] = {"weavegen.cfg", "route.cfg", "routes.rf", "trust.tf",
                                      "nodelist/nodelist.345", "nodelist/nodelist.352"};
