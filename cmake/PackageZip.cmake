@@ -17,7 +17,8 @@ string(TOUPPER ${weave_zip_program}.exe weave_zip_exe)
 
 find_program(WEAVE_GROFF groff)
 if(NOT WEAVE_GROFF)
-  message(FATAL_ERROR "groff is needed to set the manual as text (Debian package groff-base)")
+  message(STATUS "groff not found: the archive cannot be made (Debian package groff-base)")
+  install(CODE "message(FATAL_ERROR \"The archive needs groff to set the manual as text\")")
 endif()
 
 # The DOS text files, made at build time.
@@ -36,7 +37,9 @@ function(weave_dos_text from to)
   set(weave_text_files ${weave_text_files} ${out} PARENT_SCOPE)
 endfunction()
 
-weave_dos_text(${PROJECT_SOURCE_DIR}/man/weave32.1 WEAVE.TXT MANUAL)
+if(WEAVE_GROFF)
+  weave_dos_text(${PROJECT_SOURCE_DIR}/man/weave32.1 WEAVE.TXT MANUAL)
+endif()
 weave_dos_text(${weave_zip_packaging}/READ.ME READ.ME)
 set(weave_example ${PROJECT_SOURCE_DIR}/examples/node)
 foreach(file weavegen.cfg route.cfg routes.rf trust.tf)
