@@ -435,6 +435,41 @@ TEST(DosProgramTest, ReadsItsTextFilesInTextMode) {
             test::MaskTimeOnly(CrLf(host.Read("DEST"))));
 }
 
+// The output file named as the destination, in any letter case or with a
+// drive, is the same file to DOS, and is refused before anything is
+// written.
+TEST(DosProgramTest, TheOutputFileUnderAnyOfItsNamesIsNoDestination) {
+  const std::string host = DialectConfig("squish");
+  std::vector<std::string> hostNames;
+  TempDir hostDir;
+  hostDir.Write("weavegen.cfg", Replace(host, "WriteTo DEST", "WriteTo NW$WEAVE.$$$"));
+  hostDir.Write("NW$WEAVE.$$$", kDest);
+  ProgramResult reference = RunProgramIn(hostDir.path(), {});
+  ASSERT_EQ(reference.status, 1);
+  ASSERT_NE(reference.console.find("Cannot open temp file."), std::string::npos);
+
+  const char* const kNames[] = {"nw$weave.$$$", "C:\\D1\\Nw$Weave.$$$", "C:/D2/NW$WEAVE.$$$"};
+  TempDir c;
+  DosSession dos(c.path());
+  std::vector<std::size_t> runs;
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    std::string dir = Numbered("D", i);
+    fs::create_directory(c.File(dir));
+    test::WriteFile(c.File(dir + "/WEAVEGEN.CFG"),
+                    CrLf(Replace(host, "WriteTo DEST", std::string("WriteTo ") + kNames[i])));
+    test::WriteFile(c.File(dir + "/NW$WEAVE.$$$"), CrLf(kDest));
+    dos.Line("cd \\" + dir);
+    runs.push_back(dos.Run("D:\\WEAVE16.EXE"));
+  }
+  dos.Go();
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    SCOPED_TRACE(kNames[i]);
+    EXPECT_EQ(dos.result(runs[i]).status, 1);
+    EXPECT_EQ(dos.result(runs[i]).console, DosConsole(reference.console));
+    EXPECT_EQ(ReadDos(c.File(Numbered("D", i)), "NW$WEAVE.$$$"), CrLf(kDest));
+  }
+}
+
 // The example node's own files, as DOS text files.
 const char* const kExampleFiles[] = {"weavegen.cfg", "route.cfg", "routes.rf", "trust.tf",
                                      "nodelist/nodelist.345", "nodelist/nodelist.352"};
