@@ -30,6 +30,12 @@ set(CMAKE_AR ${weave_djgpp_bin}/${DJGPP_TARGET}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${weave_djgpp_bin}/${DJGPP_TARGET}-ranlib CACHE FILEPATH "")
 set(CMAKE_STRIP ${weave_djgpp_bin}/${DJGPP_TARGET}-strip CACHE FILEPATH "")
 
+# Code for the 386, the least the program runs on, tuned for the Pentium,
+# as DJGPP's own C library is built. (The C++ runtime is as the compiler's
+# was built: for a 386, build it with these flags too.)
+set(CMAKE_C_FLAGS_INIT "-march=i386 -mtune=i586")
+set(CMAKE_CXX_FLAGS_INIT "-march=i386 -mtune=i586")
+
 # DJGPP links a complete DOS program, stub and all, into NAME.exe.
 set(CMAKE_EXECUTABLE_SUFFIX .exe)
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .exe)

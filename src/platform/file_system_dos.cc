@@ -272,7 +272,9 @@ class DosFileSystem : public FileSystem {
     // the run forever or feed it without end. The common ones are known by
     // name and never opened; any other is told by its handle before a read.
     struct stat st;
-    if (!IsRegularFile(path) || stat(path.c_str(), &st) != 0) return nullptr;
+    if (IsDeviceName(path) || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      return nullptr;
+    }
     int fd = open(path.c_str(), O_RDONLY | O_BINARY);
     if (fd < 0) return nullptr;
     if (IsDeviceHandle(fd)) {

@@ -96,7 +96,8 @@ struct DosResult {
   std::string console;  // as written, CR LF and all
 };
 
-// One DOSBox session. C: is a directory of the test's, D: holds the DOS
+// One DOSBox session, on a 386 (which refuses the instructions of later
+// processors). C: is a directory of the test's, D: holds the DOS
 // programs (WEAVE16.EXE, DOSRUN.EXE, STEPS.EXE and CWSDPMI.EXE, the DPMI
 // host, which DOSBox does not have), E: the batch file and what each run
 // leaves: its console and exit status.
@@ -127,7 +128,7 @@ class DosSession {
   double Go(int deadlineSeconds = 300) {
     scratch_.Write("RUN.BAT", "@echo off\r\nC:\r\ncd \\\r\n" + batch_ + "exit\r\n");
     scratch_.Write("dosbox.conf",
-                   "[dosbox]\nmemsize=64\n[cpu]\ncore=dynamic\ncycles=max\n"
+                   "[dosbox]\nmemsize=64\n[cpu]\ncore=dynamic\ncputype=386\ncycles=max\n"
                    "[mixer]\nnosound=true\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
                    "[speaker]\npcspeaker=false\ntandy=off\n[midi]\nmpu401=none\n"
                    "[dos]\nxms=true\nems=true\n[autoexec]\n");
