@@ -8,7 +8,6 @@
 // next one.
 #include <crt0.h>
 #include <dir.h>
-#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
