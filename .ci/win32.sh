@@ -40,6 +40,13 @@ for dll in $dlls; do
   esac
 done
 
+# The Win32 archive: the program, its manual and READ.ME as DOS text, the
+# example node. (Made with groff, which man-db brings.)
+(cd build-win32 && rm -f weave32-*-win32.zip && cpack -G ZIP)
+sh tests/docs/archive_test.sh cmake build-win32/weave32-*-win32.zip WEAVE32.EXE WEAVE.TXT \
+  READ.ME EXAMPLE/WEAVEGEN.CFG EXAMPLE/ROUTE.CFG EXAMPLE/ROUTES.RF EXAMPLE/TRUST.TF \
+  EXAMPLE/NODELIST/NODELIST.345 EXAMPLE/NODELIST/NODELIST.352
+
 # The host build whose tests are run again.
 if [ ! -x build/tests/weave_tests ]; then
   cmake -S . -B build && cmake --build build -j"$jobs"
