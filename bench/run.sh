@@ -62,7 +62,8 @@ median() {
 # measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms"
 # (before_ms 0 when BEFORE cannot run the workload),
 # the medians of $runs rounds, each round one run of the program (and of
-# BEFORE) and one of the floor back to back, so that all meet the same load.
+# BEFORE, the two in turns first) and one of the floor back to back, so
+# that all meet the same load.
 # Fails when the program does not finish with the totals the generator
 # announced.
 measure() {
@@ -80,11 +81,14 @@ measure() {
     cd "$dir"
     mapfile -t files <reads.txt
     for ((r = 0; r < runs; ++r)); do
+      # BEFORE and the program take turns at going first: on ext4 the one
+      # that follows the other's flush can wait for part of it.
+      if ((r % 2)); then echo "run $(nice -n 10 "$timer" -n 1 -- "$weave")"; fi
       # A BEFORE without this workload's writer leaves its columns empty.
       if [ -n "$before" ] && t=$(nice -n 10 "$timer" -n 1 -- "$before" 2>/dev/null); then
         echo "before $t"
       fi
-      echo "run $(nice -n 10 "$timer" -n 1 -- "$weave")"
+      if ((r % 2 == 0)); then echo "run $(nice -n 10 "$timer" -n 1 -- "$weave")"; fi
       echo "floor $(nice -n 10 "$timer" -n 1 -- "$floor" "${files[@]}")"
     done
   )

@@ -1,10 +1,6 @@
 #include "output/writer_frame.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <iterator>
-#include <memory>
 #include <vector>
 
 #include "model/route_table.h"
@@ -57,42 +53,28 @@ const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table) {
   return table[static_cast<int>(PickFlavour(link.flags))];
 }
 
-namespace {
-
-// The lines of one flavour row: `label`, then each link that `visit` hands
-// to `list` (in table order), wrapped at the wrap column.
-template <typename Visit>
-void WriteFlavourRow(RunState& run, const char* label, Visit visit) {
+void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
+                       const char* label) {
   run.currentAddress = run.ownAddresses.Main();
   run.lineBuffer = label;
   run.linePrefix = label;
-  auto list = [&run](std::uint16_t k) {
-    if (AppendPattern(run, run.links[k].address, run.lineBuffer, Form::kList) >= kWrapColumn) {
+  auto list = [&run, mask, value](std::uint16_t k) {
+    const LinkRecord& link = run.links[k];
+    if ((link.flags & mask) != value) return;
+    if (AppendPattern(run, link.address, run.lineBuffer, Form::kList) >= kWrapColumn) {
       WriteOutputLine(run, run.lineBuffer);
       run.lineBuffer = run.linePrefix;
       run.currentAddress = run.ownAddresses.Main();
     }
   };
-  visit(list);
+  // A link of another wildcard count appends nothing, so while the line
+  // stays short of the wrap column only the links of the level count.
+  if (run.lineBuffer.size() < kWrapColumn) {
+    VisitSectionLinks(run, list);
+  } else {
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) list(k);
+  }
   if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
-}
-
-}  // namespace
-
-void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
-                       const char* label) {
-  WriteFlavourRow(run, label, [&run, mask, value](auto list) {
-    auto matching = [&run, mask, value, list](std::uint16_t k) {
-      if ((run.links[k].flags & mask) == value) list(k);
-    };
-    // A link of another wildcard count appends nothing, and a line that
-    // stays short of the wrap column is not written out.
-    if (run.lineBuffer.size() < kWrapColumn) {
-      VisitSectionLinks(run, matching);
-    } else {
-      for (std::uint16_t k = 0; k < run.links.count(); ++k) matching(k);
-    }
-  });
 }
 
 namespace {
@@ -166,8 +148,9 @@ void WrapLine(RunState& run, std::uint16_t parent) {
 // in index order: group l is grouped[start[l] .. start[l + 1]). A counting
 // sort, as `start` comes zeroed. Returns each index's level.
 template <typename LevelOf>
-std::vector<std::uint8_t> GroupByLevel(std::uint16_t count, LevelOf levelOf, std::uint16_t (&start)[5],
-                  std::vector<std::uint16_t>& grouped) {
+std::vector<std::uint8_t> GroupByLevel(std::uint16_t count, LevelOf levelOf,
+                                       std::uint16_t (&start)[5],
+                                       std::vector<std::uint16_t>& grouped) {
   std::vector<std::uint8_t> level(count);
   for (std::uint16_t i = 0; i < count; ++i) {
     level[i] = static_cast<std::uint8_t>(levelOf(i));
@@ -189,11 +172,8 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   lists = WalkLists{};
   const std::uint16_t n = routes.count();
   const std::uint16_t linkCount = links.count();
-  // The loops below read and write through local pointers: a byte written
-  // through a vector's own would make every vector's place be read again.
-  const RouteItem* const items = n != 0 ? &routes[0] : nullptr;
-  lists.itemKind.assign(n, 0);
-  std::uint8_t* const kind = lists.itemKind.data();
+  std::vector<std::uint8_t>& kind = lists.itemKind;
+  kind.assign(n, 0);
   // Marked from the few links and own addresses, not looked up per item.
   // The first item met is the item of the link (the lowest of its target);
   // one marked already is that of an earlier link of the same address.
@@ -201,14 +181,14 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   std::vector<std::uint16_t> linkItem(linkCount, kNoItem);
   for (std::uint16_t k = 0; k < linkCount; ++k) {
     std::uint16_t& first = linkItem[k];
-    routes.VisitTarget(links[k].address, [kind, &first](std::uint16_t i) {
+    routes.VisitTarget(links[k].address, [&kind, &first](std::uint16_t i) {
       if (first == kNoItem) first = (kind[i] & WalkLists::kLinkTarget) != 0 ? kEarlierLink : i;
       kind[i] |= WalkLists::kLinkTarget;
     });
   }
   for (std::uint16_t k = 0; k < run.ownAddresses.count(); ++k) {
     routes.VisitTarget(run.ownAddresses[k],
-                       [kind](std::uint16_t i) { kind[i] |= WalkLists::kOwnTarget; });
+                       [&kind](std::uint16_t i) { kind[i] |= WalkLists::kOwnTarget; });
   }
   // The links grouped by wildcard count, each group in table order.
   const std::vector<std::uint8_t> linkLevel = GroupByLevel(
@@ -216,7 +196,7 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
       lists.levelStart, lists.levelLinks);
   lists.ready = true;
   if (!linkWalks) {
-    GroupByLevel(n, [items](std::uint16_t i) { return WildcardCount(items[i].target); },
+    GroupByLevel(n, [&routes](std::uint16_t i) { return WildcardCount(routes[i].target); },
                  lists.itemStart, lists.levelItems);
     return;
   }
@@ -237,22 +217,21 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
     }
   }
   const std::size_t walks = lists.walkItem.size();
-  const std::uint16_t* const walkItem = lists.walkItem.data();
   // The head items' walks first. An item that a walk lists is never a
   // link's own, so a slot holds the one or the other.
-  lists.itemWalk.assign(n, 0);
-  std::uint16_t* const itemWalk = lists.itemWalk.data();
-  for (std::size_t w = 1; w < walks; ++w) itemWalk[walkItem[w]] = static_cast<std::uint16_t>(w);
+  std::vector<std::uint16_t>& itemWalk = lists.itemWalk;
+  itemWalk.assign(n, 0);
+  for (std::size_t w = 1; w < walks; ++w) {
+    itemWalk[lists.walkItem[w]] = static_cast<std::uint16_t>(w);
+  }
   // Each item a walk lists, in the order the walk lists it, and its group
   // 4 * walk + level.
-  // Neither is filled in advance: only what is taken is read.
-  std::unique_ptr<std::uint16_t[]> order(new std::uint16_t[n]);
-  std::unique_ptr<std::uint16_t[]> group(new std::uint16_t[n]);
-  std::size_t taken = 0;
-  auto take = [&, itemWalk](std::size_t w, std::uint16_t i) {
+  std::vector<std::uint16_t> order;
+  std::vector<std::uint16_t> group;
+  auto take = [&](std::size_t w, std::uint16_t i) {
     itemWalk[i] = static_cast<std::uint16_t>(w);
-    order[taken] = i;
-    group[taken++] = static_cast<std::uint16_t>(4 * w + WildcardCount(items[i].target));
+    order.push_back(i);
+    group.push_back(static_cast<std::uint16_t>(4 * w + WildcardCount(routes[i].target)));
   };
   // The walk goes below an item it lists only when something is routed via
   // an item that is routed itself and is no link: resolution leaves none.
@@ -260,11 +239,10 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
   // order, all walks in one pass over the table.
   bool deeper = false;
   for (std::uint16_t i = 0; i < n; ++i) {
-    const std::uint16_t parent = items[i].via;
+    const std::uint16_t parent = routes[i].via;
     if (parent >= n || parent == i || kind[i] != 0) continue;
-    const std::uint8_t parentKind = kind[parent];
-    if (parentKind == 0) {
-      const std::uint16_t above = items[parent].via;
+    if (kind[parent] == 0) {
+      const std::uint16_t above = routes[parent].via;
       if (above < n && above != parent) {
         deeper = true;
         break;
@@ -272,41 +250,36 @@ void PrepareWalkLists(RunState& run, bool linkWalks) {
       continue;
     }
     // A later item of a link's address heads no walk: its slot holds 0.
-    if ((parentKind & WalkLists::kLinkTarget) == 0) continue;
+    if ((kind[parent] & WalkLists::kLinkTarget) == 0) continue;
     if (const std::uint16_t w = itemWalk[parent]; w != 0) take(w, i);
   }
   if (deeper) {
-    taken = 0;
+    order.clear();
+    group.clear();
     std::vector<std::uint16_t> walkOrder;
     std::vector<std::uint16_t> pending;
     for (std::size_t w = 1; w < walks; ++w) {
       walkOrder.clear();
-      AppendWalkOrder(run, walkItem[w], pending, walkOrder);
+      AppendWalkOrder(run, lists.walkItem[w], pending, walkOrder);
       for (const std::uint16_t i : walkOrder) take(w, i);
     }
   }
-  for (std::size_t w = 1; w < walks; ++w) itemWalk[walkItem[w]] = 0;
+  for (std::size_t w = 1; w < walks; ++w) itemWalk[lists.walkItem[w]] = 0;
   // Each walk's items grouped by level: a counting sort, so each level
   // keeps the walk's order.
-  lists.start.assign(4 * walks + 1, 0);
-  std::uint16_t* const start = lists.start.data();
-  for (std::size_t k = 0; k < taken; ++k) ++start[group[k] + 1];
-  // The running total in a register: each sum read back from the one just
-  // stored would wait for it.
-  std::uint16_t total = 0;
-  for (std::size_t g = 1; g <= 4 * walks; ++g) {
-    total = static_cast<std::uint16_t>(total + start[g]);
-    start[g] = total;
-  }
-  std::vector<std::uint16_t> next(start, start + 4 * walks);
-  lists.listed.resize(taken);
-  for (std::size_t k = 0; k < taken; ++k) lists.listed[next[group[k]]++] = order[k];
+  std::vector<std::uint16_t>& start = lists.start;
+  start.assign(4 * walks + 1, 0);
+  for (const std::uint16_t g : group) ++start[g + 1];
+  for (std::size_t g = 1; g <= 4 * walks; ++g) start[g] += start[g - 1];
+  std::vector<std::uint16_t> next(start.begin(), start.end() - 1);
+  lists.listed.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) lists.listed[next[group[k]]++] = order[k];
   lists.linkLevels.resize(linkCount);
   for (std::uint16_t k = 0; k < linkCount; ++k) {
-    const std::uint16_t* at = start + 4 * std::size_t{lists.linkWalk[k]};
+    const std::size_t at = 4 * std::size_t{lists.linkWalk[k]};
     unsigned levels = 1u << (4 + linkLevel[k]);
     for (unsigned l = 0; l < 4; ++l) {
-      if (at[l + 1] != at[l]) levels |= 1u << l;
+      if (start[at + l + 1] != start[at + l]) levels |= 1u << l;
     }
     lists.linkLevels[k] = static_cast<std::uint8_t>(levels);
   }
@@ -361,111 +334,16 @@ void WriteUnroutedList(RunState& run) {
   if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 
-namespace {
-
-// WriteFlavourRow for a label short of the wrap column and `links` all of
-// the section level: every entry is written, so the line's end and the
-// address before the next entry are kept here, not stored into the run and
-// read back after each one. A line is short of the wrap column before its
-// last entry, which adds at most kMaxEntryLength.
-void WriteLevelRow(RunState& run, const char* label, std::span<const std::uint16_t> links) {
-  const NodeAddress& main = run.ownAddresses.Main();
-  const FormatSettings& format = run.format;
-  LineText& line = run.lineBuffer;
-  run.linePrefix = label;
-  line = run.linePrefix;
-  line.Reserve(kWrapColumn + kMaxEntryLength);
-  char* const begin = line.data();
-  // A line written out begins again as the label, which is still there.
-  char* const entries = begin + line.size();
-  char* end = entries;
-  NodeAddress current = main;
-  for (const std::uint16_t k : links) {
-    const NodeAddress& address = run.links[k].address;
-    end = PutPattern(format, current, address, Form::kList, end);
-    current = format.relativeToMain ? main : address;
-    if (end - begin >= kWrapColumn) {
-      WriteOutputLine(run, std::string_view(begin, static_cast<std::size_t>(end - begin)));
-      end = entries;
-      current = main;
-    }
-  }
-  line.EndAt(end);
-  run.currentAddress = current;
-  if (end != entries) WriteOutputLine(run, line);
-}
-
-}  // namespace
-
 void WriteFlavourRows(RunState& run, std::span<const FlavourRow> rows) {
-  // With the links of the level known and every label short of the wrap
-  // column, each row lists just the links of the level that match it. They
-  // are sorted into their rows in one pass over those links, instead of
-  // every row going through all of them; each flag value is matched
-  // against the rows once.
-  constexpr std::size_t kMaxRows = 8;
-  const WalkLists& lists = run.walkLists;
-  bool sorted = lists.ready && run.sectionLevel <= 3 && rows.size() <= kMaxRows;
-  for (const FlavourRow& row : rows) {
-    if (std::strlen(row.label) >= kWrapColumn) sorted = false;
-  }
-  if (!sorted) {
-    for (const FlavourRow& row : rows) WriteFlavourLines(run, row.mask, row.value, row.label);
-    return;
-  }
-  const std::uint16_t first = lists.levelStart[run.sectionLevel];
-  const std::uint16_t* const levelLinks = lists.levelLinks.data() + first;
-  const std::size_t count = lists.levelStart[run.sectionLevel + 1] - first;
-  // Bit r of a link's rows is set when it goes into row r; the rows of a
-  // flag value below kKnownFlags are worked out at its first link.
-  constexpr std::size_t kKnownFlags = 256;
-  constexpr std::uint16_t kUnknown = 0xFFFF;
-  std::uint16_t rowsOfFlags[kKnownFlags];
-  std::fill(std::begin(rowsOfFlags), std::end(rowsOfFlags), kUnknown);
-  std::vector<std::uint8_t> linkRows(count);
-  std::size_t rowStart[kMaxRows + 1] = {};
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint16_t flags = run.links[levelLinks[k]].flags;
-    std::uint16_t bits = flags < kKnownFlags ? rowsOfFlags[flags] : kUnknown;
-    if (bits == kUnknown) {
-      bits = 0;
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        if ((flags & rows[r].mask) == rows[r].value) bits |= static_cast<std::uint16_t>(1u << r);
-      }
-      if (flags < kKnownFlags) rowsOfFlags[flags] = bits;
-    }
-    linkRows[k] = static_cast<std::uint8_t>(bits);
-    for (unsigned todo = bits; todo != 0; todo &= todo - 1) ++rowStart[std::countr_zero(todo) + 1];
-  }
-  for (std::size_t r = 1; r <= rows.size(); ++r) rowStart[r] += rowStart[r - 1];
-  // Each row's links, in table order.
-  std::vector<std::uint16_t> byRow(rowStart[rows.size()]);
-  std::size_t next[kMaxRows];
-  std::copy(rowStart, rowStart + kMaxRows, next);
-  for (std::size_t k = 0; k < count; ++k) {
-    for (unsigned todo = linkRows[k]; todo != 0; todo &= todo - 1) {
-      byRow[next[std::countr_zero(todo)]++] = levelLinks[k];
-    }
-  }
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    WriteLevelRow(run, rows[r].label, {byRow.data() + rowStart[r], byRow.data() + rowStart[r + 1]});
-  }
+  for (const FlavourRow& row : rows) WriteFlavourLines(run, row.mask, row.value, row.label);
 }
 
 void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view keyword,
                      FlavourWordTable& table, std::string_view gap) {
-  // Put together in one room: the keyword and the gap come with their
-  // lengths, and the link's address is written in full.
-  const std::string_view word = PickFlavourWord(link, table);
-  LineText& prefix = run.linePrefix;
-  prefix.clear();
-  char* out = prefix.Room(keyword.size() + word.size() + kMaxEntryLength + gap.size());
-  if (!keyword.empty()) std::memcpy(out, keyword.data(), keyword.size());
-  out += keyword.size();
-  std::memcpy(out, word.data(), word.size());
-  out = PutEntry(run, link.address, Form::kHead, out + word.size());
-  if (!gap.empty()) std::memcpy(out, gap.data(), gap.size());
-  prefix.EndAt(out + gap.size());
+  run.linePrefix = keyword;
+  run.linePrefix += PickFlavourWord(link, table);
+  AppendPattern(run, link.address, run.linePrefix, Form::kHead);
+  run.linePrefix += gap;
 }
 
 bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {

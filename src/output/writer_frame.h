@@ -46,16 +46,6 @@ void WriteSectionHeading(RunState& run);
 // Writes one line of the routing section.
 void WriteOutputLine(RunState& run, std::string_view text);
 
-// Writes the entry of `address` at `out`, which has room for
-// kMaxEntryLength characters, and moves CurrentAddress as AppendPattern
-// does; returns the end. For an entry that is written: a head-form one, or
-// a list-form one of the SectionLevel's wildcard count.
-inline char* PutEntry(RunState& run, const NodeAddress& address, Form form, char* out) {
-  char* const end = PutPattern(run.format, run.currentAddress, address, form, out);
-  run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : address;
-  return end;
-}
-
 // The word of `table` for the link's flavour (Crash, Direct, Hold, Normal).
 const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table);
 
@@ -151,11 +141,9 @@ void VisitListingLinks(const RunState& run, bool listSelf, Visit visit) {
   const std::uint16_t count = run.links.count();
   if (lists.ready && lists.linkLevels.size() == count) {
     if (run.sectionLevel > 3) return;
-    // The masks read straight from the lists, through a local pointer.
     const unsigned mask = (listSelf ? 0x11u : 0x01u) << run.sectionLevel;
-    const std::uint8_t* const levels = lists.linkLevels.data();
     for (std::uint16_t k = 0; k < count; ++k) {
-      if ((levels[k] & mask) != 0) visit(k);
+      if ((lists.linkLevels[k] & mask) != 0) visit(k);
     }
     return;
   }

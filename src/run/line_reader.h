@@ -47,12 +47,7 @@ class LineReader {
   // counted every piece that was left. A reader that looks for a few
   // lines of a large file spends most of its time here, so the buffer's
   // place is kept in registers and a piece passed over costs one search
-  // for its end. `wanted` may also pass over many pieces at once:
-  // `wanted.PassOver(start, end, count)`, given a piece start in the
-  // buffer that it did not take, returns a later piece start that it may
-  // take, or one where it cannot go on, with `count` moved on by the
-  // pieces before it, all of which it refuses; or `start` itself, and the
-  // reader goes on one piece.
+  // for its end.
   template <typename Wanted>
   ReadStatus NextWanted(std::size_t maxLength, Wanted&& wanted, std::uint64_t& passed,
                         std::string_view& piece) {
@@ -61,25 +56,17 @@ class LineReader {
     const char* end = buffer_.get() + end_;
     std::uint64_t count = passed;
     for (;;) {
-      while (start != end) {
+      for (; start != end; ++count) {
         const std::size_t available = static_cast<std::size_t>(end - start);
         if (wanted(std::string_view(start, available))) {
           begin_ = static_cast<std::size_t>(start - buffer_.get());
           passed = count;
           return Next(maxLength, piece);
         }
-        if constexpr (requires { wanted.PassOver(start, end, count); }) {
-          const char* next = wanted.PassOver(start, end, count);
-          if (next != start) {
-            start = next;
-            continue;
-          }
-        }
         const void* newline =
             std::memchr(start, '\n', available < maxLength ? available : maxLength);
         if (newline == nullptr) break;
         start = static_cast<const char*>(newline) + 1;
-        ++count;
       }
       // The piece does not end inside what the buffer holds.
       begin_ = static_cast<std::size_t>(start - buffer_.get());

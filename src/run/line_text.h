@@ -1,7 +1,8 @@
 // The line of the routing section being filled, and the prefix its lines
 // begin with: short texts that grow a few characters at a time, thousands
-// of times a run. An entry is written straight into the room behind the
-// text, with none of the calls a std::string makes for each piece.
+// of times a run, without the calls a std::string makes for each piece.
+// Writers append words and entries to it; only the entry writers
+// (AppendPattern, AppendHostName) write into the room behind the text.
 #ifndef WEAVE_RUN_LINE_TEXT_H_
 #define WEAVE_RUN_LINE_TEXT_H_
 
@@ -34,8 +35,6 @@ class LineText {
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {text_.get(), size_}; }
   char& operator[](std::size_t at) { return text_[at]; }
-  // The first character, for a writer that fills the room it reserved.
-  char* data() { return text_.get(); }
   operator std::string_view() const { return view(); }
 
   void clear() { size_ = 0; }

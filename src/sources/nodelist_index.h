@@ -91,19 +91,13 @@ class NetChoice {
   std::vector<std::uint16_t> nets_;
 };
 
-// How the lines outside the nets kept are passed over: 128 bytes at a
-// time with the widest vectors the processor has (AVX-512 or AVX2), with
-// AVX2 vectors at most, or line by line. All make the same index.
-enum class PassOverMode { kFastest, kAvx2, kLineByLine };
-
 // Reads `reader` to its end in nodelist pieces (999 bytes at most) into a
 // fresh `index`, with the entries of the nets `nets` chooses. The zone
 // lines are all kept; of the host and region lines only those of the nets
 // chosen and those that end one. False on a read error: what was read is
 // then no whole nodelist.
 bool IndexNodelist(LineReader& reader, NodelistIndex& index,
-                   const NetChoice& nets = NetChoice::Every(),
-                   PassOverMode passOver = PassOverMode::kFastest);
+                   const NetChoice& nets = NetChoice::Every());
 
 }  // namespace weave
 

@@ -51,25 +51,14 @@ std::string Describe(const NodelistIndex& index) {
   return text + "pieces " + std::to_string(index.pieces) + "\n";
 }
 
-// The index of `nodelist`, read `chunk` bytes at a time, as the lines
-// passed over line by line make it, and by blocks of either width.
+// The index of `nodelist`, read `chunk` bytes at a time.
 std::string IndexOf(const std::string& nodelist, std::size_t chunk = 7,
                     const NetChoice& nets = NetChoice::Every()) {
-  std::string lineByLine;
-  for (PassOverMode passOver :
-       {PassOverMode::kLineByLine, PassOverMode::kAvx2, PassOverMode::kFastest}) {
-    test::TextFile file(nodelist, chunk);
-    LineReader reader(file, 65536);
-    NodelistIndex index;
-    EXPECT_TRUE(IndexNodelist(reader, index, nets, passOver));
-    if (passOver == PassOverMode::kLineByLine) {
-      lineByLine = Describe(index);
-    } else {
-      EXPECT_EQ(Describe(index), lineByLine)
-          << (passOver == PassOverMode::kAvx2 ? "AVX2 blocks" : "the widest blocks");
-    }
-  }
-  return lineByLine;
+  test::TextFile file(nodelist, chunk);
+  LineReader reader(file, 65536);
+  NodelistIndex index;
+  EXPECT_TRUE(IndexNodelist(reader, index, nets));
+  return Describe(index);
 }
 
 TEST(IndexNodelistTest, WhatEachLineBecomes) {
@@ -218,8 +207,8 @@ TEST(IndexNodelistTest, HostLinesFoundAtEveryPlaceAmongLinesPassedOver) {
   // Lines of a net not kept, of every length, many beginning like a zone,
   // host or region line without being one, and lines long enough to be
   // cut (or nearly) into pieces; between them now and then a host line of
-  // net 450, so that its place falls on every byte of a block the
-  // pass-over reads at once, and on the ends of the reads.
+  // net 450, so that its place falls anywhere, the ends of the reads
+  // included.
   static const char* const kLookAlikes[] = {"Hub,3", "Hold,4", "hOLD,5", "Ho", "H",      "Zo,2",
                                             "Z",     "Regio,9", "R",    "r",  "Down,1", "Pvt,2",
                                             ";",     "Zene,1",  "HAst", "rAgE,4"};

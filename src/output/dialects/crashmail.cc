@@ -1,6 +1,6 @@
 // CrashMail: one ROUTE statement per destination, narrowest first, because
 // CrashMail takes the first statement whose pattern matches.
-#include <cstring>
+#include <cstddef>
 #include <string_view>
 
 #include "model/route_table.h"
@@ -17,12 +17,12 @@ namespace {
 // 3:*/*.*, *:*/*.*.
 constexpr FormatSettings kCrashMailFormat = {1, 1, 0, 1, 0, 0};
 
-// PutEntry as a quoted entry: the quote takes the place of the blank that
-// begins every entry.
-char* PutQuotedEntry(RunState& run, const NodeAddress& address, Form form, char* out) {
-  char* const end = PutEntry(run, address, form, out);
-  *out = '"';
-  return end;
+// Appends the entry of `address` in quotes: the quote takes the place of
+// the blank that begins every entry.
+void AppendQuotedEntry(RunState& run, const NodeAddress& address, Form form, LineText& line) {
+  const std::size_t quote = line.size();
+  AppendPattern(run, address, line, form);
+  line[quote] = '"';
 }
 
 // Writes ROUTE "<destination>" "<relay>.0" <main> when `destination` has
@@ -31,18 +31,13 @@ char* PutQuotedEntry(RunState& run, const NodeAddress& address, Form form, char*
 void WriteRouteStatement(RunState& run, const NodeAddress& destination,
                          const NodeAddress& relay, std::string_view mainText) {
   if (WildcardCount(destination) != run.sectionLevel) return;
-  // Built in the line buffer in one room: thousands of statements, none of
-  // them formatted or allocated on its own, nor put together piece by piece.
   LineText& line = run.lineBuffer;
-  line.clear();
-  char* out = line.Room(6 + 2 * kMaxEntryLength + 2 + 4 + mainText.size());
-  std::memcpy(out, "ROUTE ", 6);
-  out = PutQuotedEntry(run, destination, Form::kList, out + 6);
-  std::memcpy(out, "\" ", 2);
-  out = PutQuotedEntry(run, relay, Form::kHead, out + 2);
-  std::memcpy(out, ".0\" ", 4);
-  std::memcpy(out + 4, mainText.data(), mainText.size());
-  line.EndAt(out + 4 + mainText.size());
+  line = "ROUTE ";
+  AppendQuotedEntry(run, destination, Form::kList, line);
+  line += "\" ";
+  AppendQuotedEntry(run, relay, Form::kHead, line);
+  line += ".0\" ";
+  line += mainText;
   WriteOutputLine(run, line);
 }
 

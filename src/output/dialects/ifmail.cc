@@ -39,44 +39,25 @@ std::uint16_t IfmailRelay(const RunState& run, std::uint16_t i) {
   return item.via;
 }
 
-// What follows a destination on its lines: "\tifmail-<letter>:<relay's
-// host name>", which depends on the relay alone.
-struct RelayText {
-  std::uint16_t relay = kNoItem;
-  std::size_t length = 0;
-  char text[16 + kMaxHostNameLength];
-};
-
-void PutRelayText(const RunState& run, std::uint16_t relay, RelayText& made) {
-  const NodeAddress& relayAddress = run.routes[relay].target;
-  char* out = made.text;
-  std::memcpy(out, "\tifmail-", 8);
-  out += 8;
-  // One mailer per host: the first record of the relay's address names
-  // it, as a letter per record would name a mailer that does not exist.
-  bool named = false;
-  run.links.VisitAddress(relayAddress, [&](std::uint16_t k) {
-    if (!named) *out++ = *IfmailFlavourLetter(run.links[k]);
-    named = true;
-  });
-  *out++ = ':';
-  out = PutHostName(relayAddress, out);
-  made.relay = relay;
-  made.length = static_cast<std::size_t>(out - made.text);
-}
-
 void WriteIfmailSection(RunState& run) {
   const RouteTable& routes = run.routes;
-  // The items of a net mostly come one after another, routed alike.
-  RelayText relayText;
   // Each section holds the targets of its own wildcard count only.
   VisitSectionItems(run, [&](std::uint16_t i) {
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) return;
     run.lineBuffer = ".";
     if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
-    if (relay != relayText.relay) PutRelayText(run, relay, relayText);
-    run.lineBuffer += std::string_view(relayText.text, relayText.length);
+    run.lineBuffer += "\tifmail-";
+    const NodeAddress& relayAddress = routes[relay].target;
+    // One mailer per host: the first record of the relay's address names
+    // it, as a letter per record would name a mailer that does not exist.
+    bool named = false;
+    run.links.VisitAddress(relayAddress, [&run, &named](std::uint16_t k) {
+      if (!named) run.lineBuffer += IfmailFlavourLetter(run.links[k]);
+      named = true;
+    });
+    run.lineBuffer += ':';
+    AppendHostName(run, relayAddress, run.lineBuffer, true);
     // A node's own host name, then the domain of its points.
     if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
     WriteOutputLine(run, run.lineBuffer);

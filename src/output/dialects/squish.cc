@@ -1,8 +1,5 @@
 // Squish: Send statements naming the links by flavour, then one Route
 // statement per link and section.
-#include <cstddef>
-#include <cstring>
-
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "run/run_state.h"
@@ -23,20 +20,13 @@ constexpr FlavourRow kSquishSendBlock[] = {
 }  // namespace
 
 void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
-  // The words before the address have fixed lengths: the whole prefix is
-  // put together in one room, with no step of its own for each piece.
-  constexpr std::size_t kWords = 6 + 6 + 5 + 6;
   LineText& prefix = run.linePrefix;
-  prefix.clear();
-  char* out = prefix.Room(kWords + kMaxEntryLength + 1);
-  std::memcpy(out, "Route ", 6);
-  // Every word of the table is six characters long.
-  std::memcpy(out + 6, PickFlavourWord(link, kFlavourWords), 6);
-  std::memcpy(out + 12, (link.flags & LinkFlags::kFiles) ? " file" : "     ", 5);
-  std::memcpy(out + 17, (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ", 6);
-  out = PutEntry(run, link.address, Form::kHead, out + kWords);
-  *out++ = ' ';
-  prefix.EndAt(out);
+  prefix = "Route ";
+  prefix += PickFlavourWord(link, kFlavourWords);
+  prefix += (link.flags & LinkFlags::kFiles) ? " file" : "     ";
+  prefix += (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ";
+  AppendPattern(run, link.address, prefix, Form::kHead);
+  prefix += ' ';
 }
 
 void WriteSquishSendBlock(RunState& run) { WriteFlavourRows(run, kSquishSendBlock); }

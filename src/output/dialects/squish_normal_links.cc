@@ -44,29 +44,6 @@ std::uint16_t ListingLinkItem(const RunState& run, std::uint16_t i) {
   return kNoItem;
 }
 
-// True when a wildcard zone comes with a wildcard net, and a wildcard net
-// with a wildcard node, as resolution leaves every target.
-bool IsTidy(const NodeAddress& address) {
-  return (address.zone != kWildcard || address.net == kWildcard) &&
-         (address.net != kWildcard || address.node == kWildcard);
-}
-
-// The tidy ones among the targets that cover `address` (CoveringTargets),
-// each once: a net pattern, a zone pattern and the world. Returns how many
-// were written to `out`.
-int TidyCoveringTargets(const NodeAddress& address, NodeAddress (&out)[8]) {
-  const NodeAddress candidates[] = {{address.zone, address.net, kWildcard},
-                                    {address.zone, kWildcard, kWildcard},
-                                    kWorld};
-  // A wildcard field of `address` stays one in each of its covers.
-  const bool wildZone = address.zone == kWildcard;
-  const bool wildNet = address.net == kWildcard;
-  const int first = wildZone ? 2 : wildNet ? 1 : 0;
-  int count = 0;
-  for (int c = first; c < 3; ++c) out[count++] = candidates[c];
-  return count;
-}
-
 // True when some record of `address` writes its Route lines with "file".
 bool RoutesFiles(const RunState& run, const NodeAddress& address) {
   bool files = false;
@@ -92,18 +69,7 @@ class Listings {
     for (std::uint16_t k = 0; k < run.links.count(); ++k) {
       if (run.links[k].flags & LinkFlags::kFiles) walkFiles_[lists.linkWalk[k]] = true;
     }
-    // The patterns the walks list, at levels 1 to 3 of each walk.
-    mayListUntidy_ = false;
-    for (std::size_t w = 1; w < lists.walkItem.size(); ++w) {
-      for (std::size_t at = lists.start[4 * w + 1]; at < lists.start[4 * w + 4]; ++at) {
-        if (!IsTidy(run.routes[lists.listed[at]].target)) mayListUntidy_ = true;
-      }
-    }
   }
-
-  // False when no walk lists an untidy pattern (resolution leaves none):
-  // then an untidy target takes no link's mail and need not be looked up.
-  bool MayListUntidy() const { return mayListUntidy_; }
 
   std::uint16_t LinkItem(std::uint16_t i) const {
     if (!known_) return ListingLinkItem(run_, i);
@@ -118,7 +84,6 @@ class Listings {
  private:
   const RunState& run_;
   bool known_ = false;
-  bool mayListUntidy_ = true;
   std::vector<bool> walkFiles_;
 };
 
@@ -127,8 +92,7 @@ class Listings {
 bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& link) {
   const bool noArc = (link.flags & LinkFlags::kNoArc) != 0;
   NodeAddress covers[8];
-  const int count = listings.MayListUntidy() ? CoveringTargets(link.address, covers)
-                                             : TidyCoveringTargets(link.address, covers);
+  const int count = CoveringTargets(link.address, covers);
   bool handedOn = false;
   for (int c = 0; c < count && !handedOn; ++c) {
     // The items of the link's own address are link items, never listed.

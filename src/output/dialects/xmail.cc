@@ -1,6 +1,5 @@
 // Xmail: the direct links one per line, then one statement per routed
 // destination, "<destination> VIA  <link> /NC", section by section.
-#include <cstring>
 #include <string_view>
 
 #include "model/route_table.h"
@@ -38,14 +37,12 @@ void WriteXmailSection(RunState& run) {
     // Mail for this node itself is never sent on, whatever rule covers it.
     if (TargetIsOwn(run, i)) return;
     if (WildcardCount(item.target) != run.sectionLevel) return;
-    // Put together in one room, thousands of times a run.
     LineText& line = run.lineBuffer;
     line.clear();
-    char* out = PutEntry(run, item.target, Form::kList, line.Room(2 * kMaxEntryLength + 5 + 4));
-    std::memcpy(out, " VIA ", 5);
-    out = PutEntry(run, routes[item.via].target, Form::kHead, out + 5);
-    std::memcpy(out, " /NC", 4);
-    line.EndAt(out + 4);
+    AppendPattern(run, item.target, line, Form::kList);
+    line += " VIA ";
+    AppendPattern(run, routes[item.via].target, line, Form::kHead);
+    line += " /NC";
     WriteEntryLine(run);
   });
 }
