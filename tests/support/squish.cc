@@ -76,7 +76,7 @@ std::string MissingSquishTools() {
 SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addresses,
                        const std::string& routeFile)
     : dir_(dir), main_(addresses.front()) {
-  for (const char* sub : {"in", "out", "netmail", "bad", "dupes"}) {
+  for (const char* sub : {"in", "netmail", "bad", "dupes"}) {
     std::filesystem::create_directory(dir.File(sub));
   }
   // The first archiver is the one Squish packs with; it needs a full path.
@@ -98,8 +98,25 @@ SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addre
             "DupeArea DUPES " + dir.File("dupes") + "\n"
             "Compress " + dir.File("compress.cfg") + "\n"
             "Routing " + routeFile + "\n"
-            "LogFile " + dir.File("squish.log") + "\n";
+            "LogFile " + dir.File("squish.log") + "\n"
+            // As Squish's own configuration has it: packets for one net and
+            // node in two zones are otherwise taken for one.
+            "CheckZones\n";
   dir.Write("squish.cfg", config);
+  MakeOutbound();
+}
+
+// The outbound of every zone the tests use is there from the start: this
+// Squish crashes now and then on mail for a zone whose outbound it has not
+// found when it starts.
+void SquishNode::MakeOutbound() const {
+  std::filesystem::create_directory(dir_.File("out"));
+  const unsigned mainZone = ParseAddress(main_).zone;
+  for (unsigned zone = 1; zone <= 7; ++zone) {
+    char name[8];
+    std::snprintf(name, sizeof name, "out.%03x", zone);
+    if (zone != mainZone) std::filesystem::create_directory(dir_.File(name));
+  }
 }
 
 void SquishNode::WriteNetmail(const std::string& destination) {
@@ -227,7 +244,7 @@ void SquishNode::Clear() {
       std::filesystem::remove_all(entry.path());
     }
   }
-  std::filesystem::create_directory(dir_.File("out"));
+  MakeOutbound();
   std::filesystem::create_directory(dir_.File("netmail"));
   messages_ = 0;
 }

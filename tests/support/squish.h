@@ -18,7 +18,8 @@ std::string MissingSquishTools();
 
 // A Squish node in a scratch directory: squish.cfg with the node's
 // addresses (the first the main one), compress.cfg with zip, and the
-// folders; the route file is `routeFile` (an absolute path).
+// folders, an outbound for each of the zones 1 to 7 among them; the route
+// file is `routeFile` (an absolute path).
 class SquishNode {
  public:
   SquishNode(const TempDir& dir, const std::vector<std::string>& addresses,
@@ -44,6 +45,8 @@ class SquishNode {
   void Clear();
 
  private:
+  void MakeOutbound() const;
+
   const TempDir& dir_;
   std::string main_;
   int messages_ = 0;

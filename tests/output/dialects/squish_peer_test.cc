@@ -4,8 +4,9 @@
 // link as a Normal link whose mail Squish hands on. Skipped with a message
 // where Squish is not installed.
 //
-// What the tests leave out, as this Squish does not do it reliably: mail
-// via a link of another zone than the node's, and mail for our own points.
+// What the tests leave out: mail inside or via a link that is a pattern
+// (Squish cannot route to a pattern), and mail for or via our own
+// addresses.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -97,6 +98,193 @@ TEST(SquishPeerTest, SquishRoutesTheWorkedExampleAsOurSectionSays) {
     EXPECT_EQ(RouteAll(squish, destinations, log), kExpected)
         << dir.Read("route.cfg") << log;
   }
+}
+
+
+// --- random routings ----------------------------------------------------------
+
+std::string Text(const NodeAddress& a) {
+  return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+}
+
+// As the console names a link: "All" for a wildcard field.
+std::string ConsoleText(const NodeAddress& a) {
+  auto field = [](std::uint16_t v) { return v == kWildcard ? std::string("All") : std::to_string(v); };
+  return field(a.zone) + ":" + field(a.net) + "/" + field(a.node);
+}
+
+bool Covers(const NodeAddress& pattern, const NodeAddress& address) {
+  return (pattern.zone == kWildcard || pattern.zone == address.zone) &&
+         (pattern.net == kWildcard || pattern.net == address.net) &&
+         (pattern.node == kWildcard || pattern.node == address.node);
+}
+
+const char* const kFlavourWords[] = {"crash", "direct", "hold", "normal"};
+
+// The flavour Squish gives a link's own mail: that of the first Send line
+// that lists a record of its address, in the order the section writes them
+// (Crash, Direct, Hold, Normal, then the same with NoArc).
+std::string SendFlavour(const RunState& run, const NodeAddress& address) {
+  for (bool noArc : {false, true}) {
+    for (std::uint16_t flavour : {LinkFlags::kCrash, LinkFlags::kDirect, LinkFlags::kHold,
+                                  LinkFlags::kNormal}) {
+      for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+        const LinkRecord& link = run.links[k];
+        if (link.address == address && (link.flags & flavour) &&
+            ((link.flags & LinkFlags::kNoArc) != 0) == noArc) {
+          return kFlavourWords[static_cast<int>(PickFlavour(flavour))];
+        }
+      }
+    }
+  }
+  return "normal";
+}
+
+// The flavour of the Route lines of a link address: its first record's.
+std::string RouteFlavour(const RunState& run, const NodeAddress& address) {
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    if (run.links[k].address == address) {
+      return kFlavourWords[static_cast<int>(PickFlavour(run.links[k].flags))];
+    }
+  }
+  return "normal";
+}
+
+// True when a link that is a pattern covers `address` (its own record
+// aside).
+bool InsidePatternLink(const RunState& run, const NodeAddress& address) {
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    const NodeAddress& link = run.links[k].address;
+    if (IsPattern(link) && link != address && Covers(link, address)) return true;
+  }
+  return false;
+}
+
+struct TreeRoute {
+  std::string delivery;  // "zone:net/node flavour"
+  std::string link;      // the link it goes to, as the console names it
+  bool leftOut = false;  // a route the tests do not ask Squish about
+};
+
+// Where the tree sends `destination`: the most specific item that covers
+// it, a link going to itself and any other item via its relay; an item
+// whose relay is no link leaves it to the next wider item. With no route at
+// all Squish leaves the mail for the destination itself, normal.
+TreeRoute RouteInTree(const RunState& run, const NodeAddress& destination) {
+  std::vector<std::uint16_t> covering;
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
+    if (Covers(run.routes[i].target, destination)) covering.push_back(i);
+  }
+  std::stable_sort(covering.begin(), covering.end(), [&](std::uint16_t a, std::uint16_t b) {
+    return WildcardCount(run.routes[a].target) < WildcardCount(run.routes[b].target);
+  });
+  if (InsidePatternLink(run, destination)) return {"", "", true};
+  for (std::uint16_t i : covering) {
+    const RouteItem& item = run.routes[i];
+    // Squish cannot route to a pattern: for the target of a Route line it
+    // puts our own node number into the wildcard fields, and the line takes
+    // the normal mail of the whole pattern there; its Send line gives all
+    // such mail its flavour. Mail inside or via a pattern link, or via a
+    // link inside one, is left out, and so is mail for or via one of our
+    // addresses.
+    if (IsLinkItem(run, i)) {
+      return {Text(item.target) + " " + SendFlavour(run, item.target), ConsoleText(item.target),
+              IsPattern(item.target) || run.ownAddresses.IsOwnAddress(item.target)};
+    }
+    if (item.via == kNoItem || !IsLinkItem(run, item.via)) continue;
+    const NodeAddress& relay = run.routes[item.via].target;
+    return {Text(relay) + " " + RouteFlavour(run, relay), ConsoleText(relay),
+            IsPattern(relay) || InsidePatternLink(run, relay) ||
+                run.ownAddresses.IsOwnAddress(relay)};
+  }
+  return {Text(destination) + " normal", "", false};
+}
+
+// Every listed node, a node inside every pattern, and strangers; never one
+// of ours.
+std::vector<NodeAddress> Destinations(const RunState& run) {
+  std::vector<NodeAddress> nodes = {{5, 1, 1}, {3, 103, 11}, {1, 102, 12}, {2, 104, 1}};
+  auto add = [&](NodeAddress a) {
+    if (a.zone == kWildcard) a = {4, 977, 977};
+    if (a.net == kWildcard) a.net = 977;
+    if (a.node == kWildcard) a.node = 977;
+    if (std::find(nodes.begin(), nodes.end(), a) == nodes.end()) nodes.push_back(a);
+  };
+  for (std::uint16_t i = 0; i < run.routes.count(); ++i) add(run.routes[i].target);
+  for (std::uint16_t i = 0; i < run.links.count(); ++i) add(run.links[i].address);
+  std::erase_if(nodes, [&](const NodeAddress& a) { return run.ownAddresses.IsOwnAddress(a); });
+  return nodes;
+}
+
+// The links the console names as Normal links whose mail Squish hands on.
+std::set<std::string> NamedNormalLinks(const std::string& console) {
+  std::set<std::string> named;
+  const std::string tail = " is a Normal link, but Squish hands its mail on";
+  for (std::size_t at = console.find(tail); at != std::string::npos;
+       at = console.find(tail, at + 1)) {
+    const std::size_t begin = console.rfind("\n ", at) + 2;
+    named.insert(console.substr(begin, at - begin));
+  }
+  return named;
+}
+
+TEST(SquishPeerTest, SquishRoutesRandomRoutingsAsTheTreeSays) {
+  if (std::string missing = test::MissingSquishTools(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  const std::vector<std::string> addresses = {test::kRandomMainAddress,
+                                              test::kRandomOtherAddress};
+  int asked = 0, handedOn = 0;
+  // Squish makes at most 16 packets a second, so the sample is small: each
+  // routing is written once, minimised or not by turns.
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    const test::RandomRouting routing = test::MakeRandomRouting(seed);
+    std::string rules;
+    for (const std::string& line : routing.links) rules += "Link " + line + "\n";
+    for (const std::string& line : routing.rules) rules += "DefaultRoute " + line + "\n";
+    // The links and rules as the run reads them, resolved but not
+    // minimised: minimising must not change where anything goes.
+    test::TestRun run;
+    run.SetOwn({test::kRandomMainAddress, test::kRandomOtherAddress});
+    for (const std::string& line : routing.links) HandleLink(*run, line.c_str());
+    for (const std::string& line : routing.rules) HandleDefaultRoute(*run, line.c_str());
+    ResolveRouting(*run);
+
+    std::map<std::string, TreeRoute> expected;
+    for (const NodeAddress& node : Destinations(*run)) {
+      const TreeRoute route = RouteInTree(*run, node);
+      if (!route.leftOut) expected[Text(node)] = route;
+    }
+    std::vector<std::string> destinations;
+    for (const auto& [destination, route] : expected) destinations.push_back(destination);
+
+    const char* minimize = seed % 2 ? "no" : "yes";
+    {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", Minimize " + minimize);
+      TempDir dir;
+      const std::set<std::string> named =
+          NamedNormalLinks(WriteRouteCfg(dir, addresses, rules, minimize));
+      SquishNode squish(dir, addresses, dir.File("route.cfg"));
+      std::string log;
+      std::map<std::string, std::string> routes = RouteAll(squish, destinations, log);
+      std::ostringstream faults;
+      for (const auto& [destination, route] : expected) {
+        ++asked;
+        const std::string went = routes.count(destination) ? routes[destination] : "nowhere";
+        if (went == route.delivery) continue;
+        if (named.count(route.link)) {
+          ++handedOn;
+          continue;
+        }
+        faults << destination << " went to " << went << ", the tree says " << route.delivery
+               << "\n";
+      }
+      ASSERT_EQ(faults.str(), "") << rules << dir.Read("route.cfg") << log;
+    }
+  }
+  // The routings hold enough mail handed on by Normal links to tell.
+  EXPECT_GT(handedOn, 0);
+  EXPECT_GT(asked, 300);
 }
 
 }  // namespace
