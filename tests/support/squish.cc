@@ -75,7 +75,7 @@ std::string MissingSquishTools() {
 
 SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addresses,
                        const std::string& routeFile)
-    : dir_(dir), main_(addresses.front()) {
+    : dir_(dir), main_(addresses.front()), addresses_(addresses) {
   for (const char* sub : {"in", "netmail", "bad", "dupes"}) {
     std::filesystem::create_directory(dir.File(sub));
   }
@@ -106,14 +106,16 @@ SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addre
   MakeOutbound();
 }
 
-// The outbound of every zone the tests use is there from the start: this
-// Squish crashes now and then on mail for a zone whose outbound it has not
-// found when it starts.
+// The outbound of every zone the tests use (1 to 7 and the node's own) is
+// there from the start: this Squish crashes now and then on mail for a zone
+// whose outbound it has not found when it starts.
 void SquishNode::MakeOutbound() const {
   std::filesystem::create_directory(dir_.File("out"));
   const unsigned mainZone = ParseAddress(main_).zone;
-  for (unsigned zone = 1; zone <= 7; ++zone) {
-    char name[8];
+  std::vector<unsigned> zones = {1, 2, 3, 4, 5, 6, 7};
+  for (const std::string& address : addresses_) zones.push_back(ParseAddress(address).zone);
+  for (unsigned zone : zones) {
+    char name[16];
     std::snprintf(name, sizeof name, "out.%03x", zone);
     if (zone != mainZone) std::filesystem::create_directory(dir_.File(name));
   }

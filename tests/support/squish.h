@@ -18,8 +18,8 @@ std::string MissingSquishTools();
 
 // A Squish node in a scratch directory: squish.cfg with the node's
 // addresses (the first the main one), compress.cfg with zip, and the
-// folders, an outbound for each of the zones 1 to 7 among them; the route
-// file is `routeFile` (an absolute path).
+// folders, an outbound for each of the zones 1 to 7 and the node's own
+// among them; the route file is `routeFile` (an absolute path).
 class SquishNode {
  public:
   SquishNode(const TempDir& dir, const std::vector<std::string>& addresses,
@@ -49,6 +49,7 @@ class SquishNode {
 
   const TempDir& dir_;
   std::string main_;
+  std::vector<std::string> addresses_;
   int messages_ = 0;
 };
 
