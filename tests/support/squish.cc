@@ -69,8 +69,8 @@ std::string MissingSquishTools() {
   }
   if (missing.empty()) return "";
   return "not installed:" + missing +
-         " (Squish is not packaged: build the Maximus 3.03 Unix port and put squish on "
-         "the PATH); Squish is not asked";
+         " (squish is the Maximus 3.03 Unix port, not packaged in Debian): Squish cannot "
+         "check the Squish dialect";
 }
 
 SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addresses,
@@ -131,8 +131,8 @@ void SquishNode::WriteNetmail(const std::string& destination) {
   PutField(message, "route to " + destination, 72);
   PutField(message, "31 Dec 26  12:00:00", 20);
   const unsigned kPrivateLocal = 0x0101;
-  for (unsigned word : {0u, to.node, from.node, 0u, from.net, to.net, to.zone, from.zone,
-                        to.point, from.point, 0u, kPrivateLocal, 0u}) {
+  for (unsigned word : {0u, to.node, from.node, 0u, from.net, to.net, to.zone, from.zone, to.point,
+                        from.point, 0u, kPrivateLocal, 0u}) {
     PutWord(message, word);
   }
   message += "\x01INTL " + std::to_string(to.zone) + ":" + std::to_string(to.net) + "/" +
@@ -148,8 +148,8 @@ void SquishNode::WriteNetmail(const std::string& destination) {
 ProgramResult SquishNode::Run() const {
   // Its usage screen, should it show one, waits for Enter.
   return RunProgramIn(dir_.path(),
-                      {"-c", "exec '" + FindOnPath("squish") + "' '-c" +
-                                 dir_.File("squish.cfg") + "' out squash </dev/null"},
+                      {"-c", "exec '" + FindOnPath("squish") + "' '-c" + dir_.File("squish.cfg") +
+                                 "' out squash </dev/null"},
                       "/bin/sh", 60);
 }
 
@@ -203,8 +203,8 @@ std::string FlowContent(const std::string& root, const std::filesystem::path& fl
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && (line[0] == '#' || line[0] == '^' || line[0] == '~')) line.erase(0, 1);
     if (line.empty() || !FileExists(line)) continue;
-    content += RunProgramIn(root, {"-c", "exec /usr/bin/unzip -p '" + line + "'"}, "/bin/sh", 60)
-                   .output;
+    content +=
+        RunProgramIn(root, {"-c", "exec /usr/bin/unzip -p '" + line + "'"}, "/bin/sh", 60).output;
   }
   return content;
 }

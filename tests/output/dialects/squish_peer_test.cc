@@ -9,7 +9,6 @@
 // addresses.
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,8 +42,7 @@ std::string WriteRouteCfg(const TempDir& dir, const std::vector<std::string>& ad
   std::string config;
   for (const std::string& address : addresses) config += "Address " + address + "\n";
   config += std::string("RouteType squish\nMinimize ") + minimize +
-            "\nRouteBegin \"; weave begin\"\nRouteEnd \"; weave end\"\nWriteTo route.cfg\n" +
-            rules;
+            "\nRouteBegin \"; weave begin\"\nRouteEnd \"; weave end\"\nWriteTo route.cfg\n" + rules;
   dir.Write("weavegen.cfg", config);
   dir.Write("route.cfg", "; weave begin\n; weave end\n");
   test::ProgramResult weave = RunProgramIn(dir.path(), {});
@@ -72,20 +70,20 @@ TEST(SquishPeerTest, SquishRoutesTheWorkedExampleAsOurSectionSays) {
   }
   // The destination, and the link and flavour its mail must go to.
   const std::map<std::string, std::string> kExpected = {
-      {"2:240/11", "2:240/1 crash"},      // a node listed under a link
-      {"2:240/12.4", "2:240/1 crash"},    // a point of one
-      {"2:241/5", "2:240/1 crash"},       // a net via a link
-      {"2:242/7", "2:240/2 direct"},      // a net via another link
-      {"2:242/7.1", "2:240/2 direct"},    // a point in it
-      {"3:50/1", "2:240/2 direct"},       // a zone via a link
-      {"1:100/5", "2:240/1 crash"},       // the world
-      {"2:245/3", "2:240/1 crash"},       // the world, in our zone
-      {"2:240/7", "2:240/1 crash"},       // the world, in our net
-      {"2:240/1", "2:240/1 crash"},       // a link
-      {"2:240/2", "2:240/2 direct"},      // a link the world skips
-      {"2:243/68", "2:243/68 hold"},      // a link without archiving
-      {"2:243/68.2", "2:243/68 hold"},    // a point of a link
-      {"2:243/1", "2:243/68 hold"},       // a node via that link
+      {"2:240/11", "2:240/1 crash"},    // a node listed under a link
+      {"2:240/12.4", "2:240/1 crash"},  // a point of one
+      {"2:241/5", "2:240/1 crash"},     // a net via a link
+      {"2:242/7", "2:240/2 direct"},    // a net via another link
+      {"2:242/7.1", "2:240/2 direct"},  // a point in it
+      {"3:50/1", "2:240/2 direct"},     // a zone via a link
+      {"1:100/5", "2:240/1 crash"},     // the world
+      {"2:245/3", "2:240/1 crash"},     // the world, in our zone
+      {"2:240/7", "2:240/1 crash"},     // the world, in our net
+      {"2:240/1", "2:240/1 crash"},     // a link
+      {"2:240/2", "2:240/2 direct"},    // a link the world skips
+      {"2:243/68", "2:243/68 hold"},    // a link without archiving
+      {"2:243/68.2", "2:243/68 hold"},  // a point of a link
+      {"2:243/1", "2:243/68 hold"},     // a node via that link
   };
   std::vector<std::string> destinations;
   for (const auto& [destination, route] : kExpected) destinations.push_back(destination);
@@ -95,11 +93,9 @@ TEST(SquishPeerTest, SquishRoutesTheWorkedExampleAsOurSectionSays) {
     WriteRouteCfg(dir, {"2:240/100"}, test::kWorkedExample.rules, minimize);
     SquishNode squish(dir, {"2:240/100"}, dir.File("route.cfg"));
     std::string log;
-    EXPECT_EQ(RouteAll(squish, destinations, log), kExpected)
-        << dir.Read("route.cfg") << log;
+    EXPECT_EQ(RouteAll(squish, destinations, log), kExpected) << dir.Read("route.cfg") << log;
   }
 }
-
 
 // --- random routings ----------------------------------------------------------
 
@@ -109,7 +105,9 @@ std::string Text(const NodeAddress& a) {
 
 // As the console names a link: "All" for a wildcard field.
 std::string ConsoleText(const NodeAddress& a) {
-  auto field = [](std::uint16_t v) { return v == kWildcard ? std::string("All") : std::to_string(v); };
+  auto field = [](std::uint16_t v) {
+    return v == kWildcard ? std::string("All") : std::to_string(v);
+  };
   return field(a.zone) + ":" + field(a.net) + "/" + field(a.node);
 }
 
@@ -126,8 +124,8 @@ const char* const kFlavourWords[] = {"crash", "direct", "hold", "normal"};
 // (Crash, Direct, Hold, Normal, then the same with NoArc).
 std::string SendFlavour(const RunState& run, const NodeAddress& address) {
   for (bool noArc : {false, true}) {
-    for (std::uint16_t flavour : {LinkFlags::kCrash, LinkFlags::kDirect, LinkFlags::kHold,
-                                  LinkFlags::kNormal}) {
+    for (std::uint16_t flavour :
+         {LinkFlags::kCrash, LinkFlags::kDirect, LinkFlags::kHold, LinkFlags::kNormal}) {
       for (std::uint16_t k = 0; k < run.links.count(); ++k) {
         const LinkRecord& link = run.links[k];
         if (link.address == address && (link.flags & flavour) &&
@@ -178,24 +176,23 @@ TreeRoute RouteInTree(const RunState& run, const NodeAddress& destination) {
   std::stable_sort(covering.begin(), covering.end(), [&](std::uint16_t a, std::uint16_t b) {
     return WildcardCount(run.routes[a].target) < WildcardCount(run.routes[b].target);
   });
+  // Squish cannot route to a pattern: for the target of a Route line it
+  // puts our own node number into the wildcard fields, and the line takes
+  // the normal mail of the whole pattern there; its Send line gives all such
+  // mail its flavour. Mail inside or via a pattern link, or via a link
+  // inside one, is left out, and so is mail for or via one of our addresses.
   if (InsidePatternLink(run, destination)) return {"", "", true};
   for (std::uint16_t i : covering) {
     const RouteItem& item = run.routes[i];
-    // Squish cannot route to a pattern: for the target of a Route line it
-    // puts our own node number into the wildcard fields, and the line takes
-    // the normal mail of the whole pattern there; its Send line gives all
-    // such mail its flavour. Mail inside or via a pattern link, or via a
-    // link inside one, is left out, and so is mail for or via one of our
-    // addresses.
     if (IsLinkItem(run, i)) {
       return {Text(item.target) + " " + SendFlavour(run, item.target), ConsoleText(item.target),
               IsPattern(item.target) || run.ownAddresses.IsOwnAddress(item.target)};
     }
     if (item.via == kNoItem || !IsLinkItem(run, item.via)) continue;
     const NodeAddress& relay = run.routes[item.via].target;
-    return {Text(relay) + " " + RouteFlavour(run, relay), ConsoleText(relay),
-            IsPattern(relay) || InsidePatternLink(run, relay) ||
-                run.ownAddresses.IsOwnAddress(relay)};
+    return {
+        Text(relay) + " " + RouteFlavour(run, relay), ConsoleText(relay),
+        IsPattern(relay) || InsidePatternLink(run, relay) || run.ownAddresses.IsOwnAddress(relay)};
   }
   return {Text(destination) + " normal", "", false};
 }
@@ -232,8 +229,7 @@ TEST(SquishPeerTest, SquishRoutesRandomRoutingsAsTheTreeSays) {
   if (std::string missing = test::MissingSquishTools(); !missing.empty()) {
     GTEST_SKIP() << missing;
   }
-  const std::vector<std::string> addresses = {test::kRandomMainAddress,
-                                              test::kRandomOtherAddress};
+  const std::vector<std::string> addresses = {test::kRandomMainAddress, test::kRandomOtherAddress};
   int asked = 0, handedOn = 0;
   // Squish makes at most 16 packets a second, so the sample is small: each
   // routing is written once, minimised or not by turns.
@@ -259,28 +255,26 @@ TEST(SquishPeerTest, SquishRoutesRandomRoutingsAsTheTreeSays) {
     for (const auto& [destination, route] : expected) destinations.push_back(destination);
 
     const char* minimize = seed % 2 ? "no" : "yes";
-    {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", Minimize " + minimize);
-      TempDir dir;
-      const std::set<std::string> named =
-          NamedNormalLinks(WriteRouteCfg(dir, addresses, rules, minimize));
-      SquishNode squish(dir, addresses, dir.File("route.cfg"));
-      std::string log;
-      std::map<std::string, std::string> routes = RouteAll(squish, destinations, log);
-      std::ostringstream faults;
-      for (const auto& [destination, route] : expected) {
-        ++asked;
-        const std::string went = routes.count(destination) ? routes[destination] : "nowhere";
-        if (went == route.delivery) continue;
-        if (named.count(route.link)) {
-          ++handedOn;
-          continue;
-        }
-        faults << destination << " went to " << went << ", the tree says " << route.delivery
-               << "\n";
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", Minimize " + minimize);
+    TempDir dir;
+    const std::set<std::string> named =
+        NamedNormalLinks(WriteRouteCfg(dir, addresses, rules, minimize));
+    SquishNode squish(dir, addresses, dir.File("route.cfg"));
+    std::string log;
+    std::map<std::string, std::string> routes = RouteAll(squish, destinations, log);
+    std::ostringstream faults;
+    for (const auto& [destination, route] : expected) {
+      ++asked;
+      const std::string went = routes.count(destination) ? routes[destination] : "nowhere";
+      if (went == route.delivery) continue;
+      // The run has told the sysop of this difference.
+      if (named.count(route.link)) {
+        ++handedOn;
+        continue;
       }
-      ASSERT_EQ(faults.str(), "") << rules << dir.Read("route.cfg") << log;
+      faults << destination << " went to " << went << ", the tree says " << route.delivery << "\n";
     }
+    ASSERT_EQ(faults.str(), "") << rules << dir.Read("route.cfg") << log;
   }
   // The routings hold enough mail handed on by Normal links to tell.
   EXPECT_GT(handedOn, 0);
