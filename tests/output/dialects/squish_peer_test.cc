@@ -64,6 +64,18 @@ std::map<std::string, std::string> RouteAll(SquishNode& squish,
   return squish.Routes();
 }
 
+// The links the console names as Normal links whose mail Squish hands on.
+std::set<std::string> NamedNormalLinks(const std::string& console) {
+  std::set<std::string> named;
+  const std::string tail = " is a Normal link, but Squish hands its mail on";
+  for (std::size_t at = console.find(tail); at != std::string::npos;
+       at = console.find(tail, at + 1)) {
+    const std::size_t begin = console.rfind("\n ", at) + 2;
+    named.insert(console.substr(begin, at - begin));
+  }
+  return named;
+}
+
 TEST(SquishPeerTest, SquishRoutesTheWorkedExampleAsOurSectionSays) {
   if (std::string missing = test::MissingSquishTools(); !missing.empty()) {
     GTEST_SKIP() << missing;
@@ -95,6 +107,40 @@ TEST(SquishPeerTest, SquishRoutesTheWorkedExampleAsOurSectionSays) {
     std::string log;
     EXPECT_EQ(RouteAll(squish, destinations, log), kExpected) << dir.Read("route.cfg") << log;
   }
+}
+
+// What the Normal-link message says, Squish does: the mail of each link it
+// names goes on to a later Route line, and that of the others stays.
+TEST(SquishPeerTest, SquishHandsOnTheMailOfTheNormalLinksTheRunNames) {
+  if (std::string missing = test::MissingSquishTools(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  const std::string rules =
+      "Link 2:240/1 cf\n"
+      "Link 2:240/2 d\n"
+      "Link 2:240/5\n"
+      "Link 2:240/6 a\n"
+      "Link 2:241/5\n"
+      "Link 2:241/6 a\n"
+      "Link 2:240/7 h\n"
+      "DefaultRoute 2:240/1 2:240/*\n"
+      "DefaultRoute 2:240/2 World\n";
+  const std::map<std::string, std::string> kExpected = {
+      {"2:240/5", "2:240/1 crash"},   // its bundle, to the net's line with files
+      {"2:240/6", "2:240/1 crash"},   // unpacked, to the net's line
+      {"2:241/6", "2:240/2 direct"},  // unpacked, to the world's line
+      {"2:241/5", "2:241/5 normal"},  // its bundle: the world's line takes no files
+      {"2:240/7", "2:240/7 hold"},    // a flavour keeps it
+  };
+  TempDir dir;
+  const std::string console = WriteRouteCfg(dir, {"2:240/100"}, rules, "yes");
+  EXPECT_EQ(NamedNormalLinks(console), (std::set<std::string>{"2:240/5", "2:240/6", "2:241/6"}))
+      << console;
+  SquishNode squish(dir, {"2:240/100"}, dir.File("route.cfg"));
+  std::vector<std::string> destinations;
+  for (const auto& [destination, route] : kExpected) destinations.push_back(destination);
+  std::string log;
+  EXPECT_EQ(RouteAll(squish, destinations, log), kExpected) << dir.Read("route.cfg") << log;
 }
 
 // --- random routings ----------------------------------------------------------
@@ -211,18 +257,6 @@ std::vector<NodeAddress> Destinations(const RunState& run) {
   for (std::uint16_t i = 0; i < run.links.count(); ++i) add(run.links[i].address);
   std::erase_if(nodes, [&](const NodeAddress& a) { return run.ownAddresses.IsOwnAddress(a); });
   return nodes;
-}
-
-// The links the console names as Normal links whose mail Squish hands on.
-std::set<std::string> NamedNormalLinks(const std::string& console) {
-  std::set<std::string> named;
-  const std::string tail = " is a Normal link, but Squish hands its mail on";
-  for (std::size_t at = console.find(tail); at != std::string::npos;
-       at = console.find(tail, at + 1)) {
-    const std::size_t begin = console.rfind("\n ", at) + 2;
-    named.insert(console.substr(begin, at - begin));
-  }
-  return named;
 }
 
 TEST(SquishPeerTest, SquishRoutesRandomRoutingsAsTheTreeSays) {
