@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/husky.h"
+#include "support/squish.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -47,8 +49,14 @@ TEST(ExampleNodeTest, SquishConfiguration) {
   EXPECT_EQ(MaskTime(dir.Read("route.cfg")),
             "; Squish route configuration of Lighthouse BBS.\n"
             "; Lines outside the markers are the sysop's own and stay as they are.\n"
-            "; Squish runs this file from the top, so lines here act before the\n"
-            "; generated routing, and lines after it only on what it leaves alone.\n"
+            "; Squish runs this file from the top, and a Send or Route line takes only\n"
+            "; mail that is still normal and unpacked. The generated routing gives all\n"
+            "; netmail its flavour (its last line routes the world), so the sysop's own\n"
+            "; lines go here, before it: after it they would find nothing left to take.\n"
+            "\n"
+            "; Mail for 2:9990/21 goes crash via the other hub, and so does the hub's\n"
+            "; own mail, where the generated routing would send it direct.\n"
+            "Route Crash 2:9990/20 2:9990/21\n"
             "\n"
             "; --- routing by weave begins ---\n"
             "; Squish routing for 2:9990/10. Created by Nodeweave generator 1.28b\n"
@@ -75,10 +83,7 @@ TEST(ExampleNodeTest, SquishConfiguration) {
             ";\n"
             "; !!! Unrouted !!!\n"
             "; ----------------\n"
-            "; --- routing by weave ends ---\n"
-            "\n"
-            "; Personal overrides, after the generated routing.\n"
-            "Route Crash 2:9990/20 2:9990/21\n");
+            "; --- routing by weave ends ---\n");
   // The example itself is never written by the quick start.
   EXPECT_FALSE(std::filesystem::exists(kExample + "/NW$WEAVE.$$$"));
 }
@@ -210,6 +215,61 @@ TEST(ExampleNodeTest, HptRunsTheExampleConfigurationAlongItsSection) {
     EXPECT_EQ(test::Deliver(husky, node, mail.destination, mail.attach),
               test::OutboundFiles(node, mail.via, mail.flavour, mail.attach))
         << dir.Read("husky/routing");
+  }
+}
+
+// Squish itself runs the example's route.cfg as its comments say: the
+// sysop's line before the section sends 2:9990/21 and the hub crash, while
+// the same line after the section finds nothing left to take.
+TEST(ExampleNodeTest, SquishRunsTheRouteCfgAsItsCommentsSay) {
+  if (std::string missing = test::MissingSquishTools(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  TempDir dir;
+  CopyExample(dir);
+  ASSERT_EQ(RunProgramIn(dir.path(), {"weavegen.cfg"}).status, 0);
+  // Squish reads Unix text, whichever program wrote the section.
+  const std::string routeCfg = test::HostLineEnds(dir.Read("route.cfg"));
+  const std::string sysopLine = "Route Crash 2:9990/20 2:9990/21\n";
+  const std::size_t at = routeCfg.find(sysopLine);
+  ASSERT_LT(at, routeCfg.find("; --- routing by weave begins ---"));
+  std::string lineAfter = routeCfg;
+  lineAfter.erase(at, sysopLine.size());
+  lineAfter += sysopLine;
+
+  struct {
+    const char* destination;
+    const char* before;  // with the sysop's line before the section
+    const char* after;   // with the line after it
+  } const kCases[] = {
+      {"2:9990/21", "2:9990/20 crash", "2:9990/20 direct"},  // the sysop's line
+      {"2:9990/20", "2:9990/20 crash", "2:9990/20 direct"},  // its target
+      {"2:9990/22", "2:9990/20 direct", "2:9990/20 direct"},  // the hub's other nodes
+      {"2:9994/1", "2:9990/20 direct", "2:9990/20 direct"},
+      {"2:9991/5", "2:9991/1 hold", "2:9991/1 hold"},  // the neighbour net
+      {"2:9992/3", "2:9991/1 hold", "2:9991/1 hold"},
+      {"2:9990/11", "2:9990/11 crash", "2:9990/11 crash"},  // routed via us
+      {"2:9990/0", "2:9990/0 crash", "2:9990/0 crash"},  // the host
+      {"2:9995/1", "2:9990/0 crash", "2:9990/0 crash"},  // the world
+      {"1:1/1", "2:9990/0 crash", "2:9990/0 crash"},
+      {"21:5/5", "21:1/100 direct", "21:1/100 direct"},  // the othernet
+  };
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before ? "the sysop's line before the section" : "the line after it");
+    dir.Write("route.cfg", before ? routeCfg : lineAfter);
+    test::SquishNode squish(dir, {"2:9990/10", "21:1/110"}, dir.File("route.cfg"));
+    // One message a run: the bundles of a link's crash and direct mail
+    // would be one file.
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.destination);
+      squish.Clear();
+      squish.WriteNetmail(c.destination);
+      test::ProgramResult run = squish.Run();
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_EQ(squish.Routes(),
+                (std::map<std::string, std::string>{{c.destination, before ? c.before : c.after}}))
+          << dir.Read("route.cfg") << run.output << squish.OutboundListing();
+    }
   }
 }
 
