@@ -88,6 +88,21 @@ class OutputStream {
   bool closed_ = false;
 };
 
+// The output file of a dry run: its bytes kept in `bytes`, nothing on disk.
+class MemoryOutputFile : public OutputFile {
+ public:
+  explicit MemoryOutputFile(std::string& bytes) : bytes_(bytes) { bytes_.clear(); }
+  bool Write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  bool Sync() override { return true; }
+  bool Close() override { return true; }
+
+ private:
+  std::string& bytes_;
+};
+
 struct Splice {
   // As WriteTo names it.
   std::string destPath;
@@ -101,6 +116,11 @@ struct Splice {
   OutputStream output;
   // WriteTo lines handled so far; every one after the first is refused.
   int writeToLines = 0;
+  // The lines of the head, through the begin-marker line: the section's
+  // header begins on the line after them.
+  std::size_t headLines = 0;
+  // In a dry run, what the output file would hold: the new destination.
+  std::string newText;
 };
 
 }  // namespace weave
