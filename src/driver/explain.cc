@@ -1,9 +1,19 @@
 #include "driver/explain.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "model/pattern_format.h"
+#include "output/dialects/dialects.h"
+#include "output/writer_frame.h"
+#include "resolve/resolve_routing.h"
 #include "run/run_state.h"
+#include "run/text_diff.h"
 
 namespace weave {
 
@@ -74,9 +84,443 @@ bool ExplainAddressIsWellFormed(std::string_view text) {
   return ReadAsked(text, NodeAddress{1, 1, 1}, asked);
 }
 
+namespace {
+
+constexpr std::uint16_t kSquishKind = 1;
+constexpr std::uint16_t kHptKind = 11;
+
+const char* DialectName(std::uint16_t kind) {
+  static const char* const kNames[] = {"",     "Squish", "iTrack", "T-mail",    "BPack", "Imbink",
+                                       "Xmail", "ifmail", "BiP",    "Unimail", "CrashMail", "hpt"};
+  return kind < std::size(kNames) ? kNames[kind] : "";
+}
+
+const char* FlavourName(std::uint16_t flags) {
+  static const char* const kNames[] = {"Crash", "Direct", "Hold", "Normal"};
+  return kNames[static_cast<int>(PickFlavour(flags))];
+}
+
+// Everything the explanation asks of the run's tables.
+class Routing {
+ public:
+  explicit Routing(const RunState& run) : run_(run), routes_(run.routes) {}
+
+  std::string Text(std::uint16_t item) const { return Address(routes_[item].target); }
+  // As messages write an address, without their leading blank.
+  std::string Address(const NodeAddress& address) const {
+    return AddressText(run_, address).substr(1);
+  }
+
+  bool IsLinkItem(std::uint16_t item) const { return weave::IsLinkItem(run_, item); }
+  bool IsOwn(std::uint16_t item) const {
+    return run_.ownAddresses.IsOwnAddress(routes_[item].target);
+  }
+
+  // The first link record of an address, or kNoItem.
+  std::uint16_t FirstRecord(const NodeAddress& address) const {
+    std::uint16_t first = kNoItem;
+    run_.links.VisitAddress(address, [&](std::uint16_t k) {
+      if (first == kNoItem) first = k;
+    });
+    return first;
+  }
+
+  // The link item whose lines list item `i`, or kNoItem when no line of the
+  // section lists it.
+  std::uint16_t ListingLink(std::uint16_t i) const {
+    const std::uint16_t via = routes_[i].via;
+    if (via >= routes_.count() || !IsLinkItem(via)) return kNoItem;
+    if (FindRouteItem(run_, routes_[via].target) != via) return kNoItem;
+    if (IsLinkItem(i) || IsOwn(i)) return kNoItem;
+    if (run_.routeKind == kHptKind && !HptNames(routes_[via].target)) return kNoItem;
+    return via;
+  }
+
+  // hpt has statements only for links it can name: no pattern, none of ours.
+  bool HptNames(const NodeAddress& link) const {
+    return !IsPattern(link) && !run_.ownAddresses.IsOwnAddress(link);
+  }
+
+  // Where mail covered by item `i` goes: its link when the item is a link's
+  // own, else the link whose lines list it; kNoItem when neither.
+  std::uint16_t LinkOf(std::uint16_t i) const {
+    if (IsLinkItem(i)) {
+      if (run_.routeKind == kHptKind && !HptNames(routes_[i].target)) return kNoItem;
+      if (IsOwn(i)) return kNoItem;
+      return FindRouteItem(run_, routes_[i].target) == i ? i : kNoItem;
+    }
+    return ListingLink(i);
+  }
+
+  // The item that decides mail for `address`: of the items that send mail
+  // to a link, the one whose target covers it most specifically, the
+  // earlier in the table of two alike. Every dialect's section lists the
+  // narrower targets first, and its tosser takes the first that matches.
+  std::uint16_t Deciding(const NodeAddress& address) const {
+    std::uint16_t best = kNoItem;
+    std::uint16_t bestScore = 0;
+    for (std::uint16_t i = 0; i < routes_.count(); ++i) {
+      const std::uint16_t score = MatchScore(address, routes_[i].target);
+      if (score <= bestScore || LinkOf(i) == kNoItem) continue;
+      best = i;
+      bestScore = score;
+    }
+    return best;
+  }
+
+  const RunState& run() const { return run_; }
+  const RouteTable& routes() const { return routes_; }
+
+ private:
+  const RunState& run_;
+  const RouteTable& routes_;
+};
+
+std::uint16_t At(const std::vector<std::uint16_t>& values, std::uint16_t i) {
+  return i < values.size() ? values[i] : kNoItem;
+}
+
+// Where the rule that routed an item stands.
+std::string OriginText(const RunState& run, const Routing& routing, std::uint16_t item,
+                       std::uint16_t relay) {
+  const RouteOrigin& origin = run.provenance.Of(item);
+  const std::vector<std::string>& files = run.provenance.files;
+  const std::string file = origin.file == 0 ? run.configPath : files[origin.file];
+  const std::string line = std::to_string(origin.line);
+  switch (origin.kind) {
+    case RouteOrigin::kDefaultRoute:
+      return "DefaultRoute line, " + file + " line " + line;
+    case RouteOrigin::kRouteFile:
+      return "route file " + file + " line " + line;
+    case RouteOrigin::kTrustFile:
+      return "trust file " + file + " line " + line;
+    case RouteOrigin::kNodelist:
+      return "nodelist " + file + " line " + line + ", in the part of " +
+             (run.routes[relay].target.node == 0 ? "host " : "hub ") + routing.Text(relay) +
+             " (line " + std::to_string(origin.relayLine) + ")";
+    case RouteOrigin::kNone:
+      break;
+  }
+  return "no rule recorded";
+}
+
+// How item `i` became a link.
+std::string LinkText(const RunState& run, const Routing& routing, std::uint16_t i) {
+  const std::uint16_t k = routing.FirstRecord(run.routes[i].target);
+  if (k < run.provenance.linkLines.size()) {
+    return routing.Text(i) + " is a link: Link line, " + run.configPath + " line " +
+           std::to_string(run.provenance.linkLines[k]);
+  }
+  return routing.Text(i) + " is a link that resolution made, as it is routed via us";
+}
+
+// The chain of item `start` as the rules gave it, each step with where it
+// came from, a relay that no rule routes followed below the pattern that
+// resolution hung it under; the items met, in order.
+std::vector<std::uint16_t> WriteChain(const RunState& run, const Routing& routing,
+                                      std::uint16_t start, std::string& out) {
+  const Provenance& provenance = run.provenance;
+  const RouteTable& routes = run.routes;
+  std::vector<std::uint16_t> met{start};
+  out += "  The chain of " + routing.Text(start) + " as the rules gave it:\n";
+  for (std::uint16_t x = start;;) {
+    if (routing.IsLinkItem(x) && (x != start || routes[x].target.node != kWildcard) &&
+        At(provenance.ruleVia, x) == kNoItem) {
+      out += "    " + LinkText(run, routing, x) + "\n";
+      break;
+    }
+    if (x != start && routing.IsLinkItem(x) && routes[x].target.node != kWildcard) {
+      out += "    " + LinkText(run, routing, x) + "\n";
+      break;
+    }
+    std::uint16_t next = At(provenance.ruleVia, x);
+    if (next != kNoItem) {
+      out += "    " + routing.Text(x) + " via " + routing.Text(next) + ": " +
+             OriginText(run, routing, x, next) + "\n";
+    } else if (At(provenance.coverVia, x) != kNoItem) {
+      next = At(provenance.coverVia, x);
+      out += "    " + routing.Text(x) + " is routed by no rule: resolution hung it under " +
+             routing.Text(next) + ", the most specific routed pattern that covers it\n";
+    } else if (routing.IsOwn(x)) {
+      out += "    " + routing.Text(x) + " is this node\n";
+      break;
+    } else {
+      out += "    " + routing.Text(x) + " is routed by no rule";
+      const std::uint16_t refused = At(provenance.refusedCover, x);
+      if (refused != kNoItem) {
+        out += ", and the pattern that covers it, " + routing.Text(refused) + ", leads back to it";
+      } else if (routing.IsLinkItem(x)) {
+        out += " (" + LinkText(run, routing, x) + ")";
+      } else {
+        out += " and covered by no routed pattern";
+      }
+      out += "\n";
+      break;
+    }
+    if (std::find(met.begin(), met.end(), next) != met.end()) {
+      out += "    and so back to " + routing.Text(next) + ": a loop\n";
+      break;
+    }
+    met.push_back(next);
+    if (routing.IsOwn(next)) {
+      out += "    " + routing.Text(next) + " is this node\n";
+      break;
+    }
+    if (met.size() > routes.count()) break;
+    x = next;
+  }
+  return met;
+}
+
+// What resolution did to the chain of `start`.
+void WriteResolution(const RunState& run, const Routing& routing, std::uint16_t start,
+                     const std::vector<std::uint16_t>& chain, std::string& out) {
+  const Provenance& provenance = run.provenance;
+  std::vector<std::string> notes;
+  for (std::uint16_t x : chain) {
+    const std::uint16_t from = At(provenance.loopFoundFrom, x);
+    if (from == kNoItem) continue;
+    notes.push_back(x == start ? "its chain comes back to it: the loop is broken here, and it is "
+                                 "left to the tosser's default route"
+                               : "the chain runs into a loop, broken at " + routing.Text(x) +
+                                     ", which is left to the tosser's default route");
+  }
+  if (routing.IsLinkItem(start) &&
+      routing.FirstRecord(run.routes[start].target) >= provenance.linkLines.size()) {
+    notes.push_back("made " + routing.Text(start) +
+                    " a link with the DefaultFlavor flags, as it is routed via us");
+  }
+  const std::uint16_t resolved = At(provenance.resolvedVia, start);
+  if (notes.empty() && resolved != kNoItem && chain.size() > 2 && resolved != chain[1]) {
+    std::string over;
+    for (std::size_t k = 1; k < chain.size() && chain[k] != resolved; ++k) {
+      over += (over.empty() ? "" : ", ") + routing.Text(chain[k]);
+    }
+    notes.push_back("shortened to " + routing.Text(resolved) + ", over " + over);
+  }
+  if (notes.empty()) notes.push_back("left as the rules gave it");
+  for (const std::string& note : notes) out += "  Resolution: " + note + ".\n";
+}
+
+void WriteMinimisation(const RunState& run, const Routing& routing, std::uint16_t start,
+                       std::string& out) {
+  out += "  Minimisation: ";
+  if (run.routes[start].via == kCovered) {
+    out += "left out, as the wider pattern " +
+           routing.Text(At(run.provenance.coveredBy, start)) + " routes it the same way.\n";
+  } else if (run.minimizeSetting == 0) {
+    out += "off.\n";
+  } else {
+    out += "kept.\n";
+  }
+}
+
+// Why no line of the section carries item `i`; empty when one does.
+std::string WhyNotListed(const RunState& run, const Routing& routing, std::uint16_t i) {
+  const RouteTable& routes = run.routes;
+  const Provenance& provenance = run.provenance;
+  const std::uint16_t via = routes[i].via;
+  if (via == kCovered) return "minimisation left it out";
+  if (via == kNoItem) {
+    if (At(provenance.loopFoundFrom, i) != kNoItem) {
+      return "loop detection cut it loose: it is left to the tosser's default route";
+    }
+    if (routes[i].viaOnly != 0 && !IsPattern(routes[i].target)) {
+      return "no rule routes it, so it stands in the unrouted list";
+    }
+    return "nothing routes it";
+  }
+  if (!routing.IsLinkItem(via)) {
+    std::string why = "it goes via " + routing.Text(via) + ", which is no link";
+    if (routes[via].via == kNoItem) {
+      if (At(provenance.loopFoundFrom, via) != kNoItem) {
+        why += ": a loop was broken there";
+      } else if (At(provenance.refusedCover, via) != kNoItem) {
+        why += " and is in the unrouted list: no rule routes it, and the pattern that covers "
+               "it, " + routing.Text(At(provenance.refusedCover, via)) + ", leads back to it";
+      } else if (routes[via].viaOnly != 0 && !IsPattern(routes[via].target)) {
+        why += " and is in the unrouted list: no rule routes it, and no routed pattern covers it";
+      } else {
+        why += " and is routed by nothing";
+      }
+    }
+    return why;
+  }
+  if (run.routeKind == kHptKind && !routing.HptNames(routes[via].target)) {
+    return "it goes via " + routing.Text(via) + ", for which hpt has no statement (" +
+           (IsPattern(routes[via].target) ? "a pattern link" : "one of our own addresses") + ")";
+  }
+  return "";
+}
+
+// Writes the section again, as the run wrote it, to memory.
+std::string WriteSectionAgain(RunState& run, const NodeAddress& addressBeforeWriting) {
+  std::string text;
+  OutputStream& output = run.splice.output;
+  output.Open(std::make_unique<MemoryOutputFile>(text));
+  run.currentAddress = addressBeforeWriting;
+  run.sectionLevel = 0;
+  run.pendingVia = NodeAddress{};
+  run.commentChar = ';';
+  run.console.Mute(true);
+  WriteDialect(run);
+  WriteUnroutedList(run);
+  run.console.Mute(false);
+  output.Commit();
+  output.Release();
+  return text;
+}
+
+// The words a line begins with, up to its second blank.
+std::string_view FirstWords(std::string_view line) {
+  std::size_t blank = line.find(' ');
+  while (blank != std::string_view::npos && blank + 1 < line.size() && line[blank + 1] == ' ') {
+    ++blank;
+  }
+  if (blank == std::string_view::npos) return line;
+  const std::size_t second = line.find(' ', blank + 1);
+  return line.substr(0, second);
+}
+
+// The lines of the new destination that carry item `i`, by their index:
+// the section written again without the item differs from the one written
+// in the lines that list it, and in the lines of the same link after them
+// whose entries its absence moves up, which begin with the same words as
+// the line before them.
+std::vector<std::size_t> CarryingLines(RunState& run, const NodeAddress& addressBeforeWriting,
+                                       std::uint16_t i) {
+  const std::string section = WriteSectionAgain(run, addressBeforeWriting);
+  const std::uint16_t via = run.routes[i].via;
+  run.routes[i].via = kCovered;
+  const std::string without = WriteSectionAgain(run, addressBeforeWriting);
+  run.routes[i].via = via;
+  const std::vector<std::string_view> written = SplitLines(run.splice.newText);
+  const std::vector<std::string_view> a = SplitLines(section);
+  const std::vector<std::string_view> b = SplitLines(without);
+  const std::size_t head = run.splice.headLines;
+  // The section written again must be the one in the destination.
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (head + k >= written.size() || written[head + k] != a[k]) return {};
+  }
+  std::vector<std::size_t> lines;
+  std::string_view before;
+  bool inBlock = false;
+  for (const DiffStep& step : DiffLines(a, b)) {
+    if (step.kind != DiffStep::kDrop) {
+      if (step.kind == DiffStep::kKeep) inBlock = false;
+      continue;
+    }
+    const std::string_view words = FirstWords(a[step.oldLine]);
+    if (!inBlock || words != before) lines.push_back(head + step.oldLine);
+    before = words;
+    inBlock = true;
+  }
+  return lines;
+}
+
+}  // namespace
+
 void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
-  (void)addressBeforeWriting;
-  (void)run;
+  AskedAddress asked;
+  ReadAsked(*run.explainAddress, run.ownAddresses.Main(), asked);
+  const Routing routing(run);
+  const RouteTable& routes = run.routes;
+  const NodeAddress& address = asked.node;
+  std::string out = "Explaining " + routing.Address(address) +
+                    (asked.hasPoint ? "." + std::to_string(asked.point) : "") + " (" +
+                    DialectName(run.routeKind) + "):\n";
+  if (asked.hasPoint && asked.point != 0) {
+    out += "  A point: its mail goes as its node's, " + routing.Address(address) + ".\n";
+  }
+  if (run.ownAddresses.IsOwnAddress(address)) {
+    out += "  " + routing.Address(address) +
+           " is one of our own addresses: its mail stays here, and no line routes it.\n";
+    run.console.WriteOutput(out);
+    return;
+  }
+  const std::uint16_t own = FindRouteItem(run, address);
+  std::uint16_t deciding = routing.Deciding(address);
+  std::uint16_t link = deciding == kNoItem ? kNoItem : routing.LinkOf(deciding);
+
+  if (deciding == kNoItem) {
+    out += "  Nothing in the section routes it: its mail goes by the tosser's default route.\n";
+    if (own == kNoItem) {
+      out += "  No rule names it, and no routed pattern covers it.\n";
+    } else {
+      out += "  Its own item is in no line: " + WhyNotListed(run, routing, own) + ".\n";
+    }
+  } else {
+    out += "  Decided by " + routing.Text(deciding);
+    if (deciding == own) {
+      out += routing.IsLinkItem(deciding) ? ", a link: its mail goes to it directly.\n"
+                                          : ", its own entry.\n";
+    } else if (run.routeKind == kHptKind) {
+      out += ", the first statement that matches it.\n";
+    } else {
+      out += ", the most specific entry that covers it.\n";
+    }
+    if (own != kNoItem && own != deciding) {
+      const std::string why = WhyNotListed(run, routing, own);
+      if (!why.empty() && routes[own].via != kCovered) {
+        out += "  Its own item is in no line: " + why + ".\n";
+      }
+    } else if (own == kNoItem) {
+      out += "  It has no item of its own.\n";
+    }
+    // Squish hands the mail of a Normal link on to the next Route line
+    // that covers the link's address.
+    if (run.routeKind == kSquishKind) {
+      for (std::uint16_t hops = 0; hops < run.links.count(); ++hops) {
+        const std::uint16_t record = routing.FirstRecord(routes[link].target);
+        const std::uint16_t flags = run.links[record].flags;
+        if (flags & (LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold)) break;
+        const NodeAddress& normal = routes[link].target;
+        const auto key = [&](std::uint16_t item, std::uint16_t via) {
+          return std::pair(WildcardCount(routes[item].target),
+                           routing.FirstRecord(routes[via].target));
+        };
+        const auto line = key(deciding, link);
+        std::uint16_t taker = kNoItem;
+        for (std::uint16_t i = 0; i < routes.count(); ++i) {
+          const std::uint16_t via = routing.ListingLink(i);
+          if (via == kNoItem || routes[via].target == normal) continue;
+          if (MatchScore(normal, routes[i].target) == 0 || routes[i].target == normal) continue;
+          bool files = false;
+          run.links.VisitAddress(routes[via].target, [&](std::uint16_t k) {
+            if (run.links[k].flags & LinkFlags::kFiles) files = true;
+          });
+          if (!(flags & LinkFlags::kNoArc) && !files) continue;
+          if (key(i, via) <= line) continue;
+          if (taker == kNoItem || key(i, via) < key(taker, routing.ListingLink(taker))) taker = i;
+        }
+        if (taker == kNoItem) break;
+        out += "  Squish hands the mail of the Normal link " + routing.Text(link) +
+               " on to a later Route line: " + routing.Text(taker) + " decides.\n";
+        deciding = taker;
+        link = routing.ListingLink(taker);
+      }
+    }
+    const std::uint16_t record = routing.FirstRecord(routes[link].target);
+    out += "  Mail goes to the link " + routing.Text(link) + ", flavour " +
+           FlavourName(run.links[record].flags) + ".\n";
+  }
+
+  const std::uint16_t start = own != kNoItem ? own : deciding;
+  if (start != kNoItem) {
+    const std::vector<std::uint16_t> chain = WriteChain(run, routing, start, out);
+    WriteResolution(run, routing, start, chain, out);
+    WriteMinimisation(run, routing, start, out);
+  }
+  if (deciding != kNoItem && !routing.IsLinkItem(deciding)) {
+    const std::vector<std::string_view> written = SplitLines(run.splice.newText);
+    const std::vector<std::size_t> lines = CarryingLines(run, addressBeforeWriting, deciding);
+    out += "  Lines of the new " + run.splice.destPath + " that list " +
+           routing.Text(deciding) + ":\n";
+    for (std::size_t line : lines) {
+      out += "    " + std::to_string(line + 1) + ": " + std::string(written[line]) + "\n";
+    }
+  }
+  run.console.WriteOutput(out);
 }
 
 }  // namespace weave

@@ -30,7 +30,12 @@ void AttachToBestCover(RunState& run, std::uint16_t i) {
   if (best == kNoItem) return;
   std::uint16_t k = best;
   for (int n = 0; n < kChainCheckLength && k != kNoItem; ++n) {
-    if (k == i) return;
+    if (k == i) {
+      std::vector<std::uint16_t>& refused = run.provenance.refusedCover;
+      if (refused.size() < routes.count()) refused.resize(routes.count(), kNoItem);
+      refused[i] = best;
+      return;
+    }
     k = routes[k].via;
   }
   routes[i].via = best;

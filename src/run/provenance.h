@@ -50,6 +50,10 @@ struct Provenance {
   // For an item that loop detection made a root: the item whose chain came
   // back to it (itself, or another item); kNoItem for the others.
   std::vector<std::uint16_t> loopFoundFrom;
+  // For a relay that step 1 left unrouted although a routed pattern covers
+  // it: that pattern, whose chain leads back to the relay; kNoItem for the
+  // others.
+  std::vector<std::uint16_t> refusedCover;
   // For an item that minimisation left out: the pattern item that covers it.
   std::vector<std::uint16_t> coveredBy;
 

@@ -138,6 +138,12 @@ TEST(ProgramTest, EachDeliverableTakesBothOptions) {
     test::ProgramResult dry = RunProgramIn(dir.path(), {"--dry-run"}, program);
     EXPECT_EQ(dry.status, 0);
     EXPECT_NE(dry.output.find("+Route Crash             2:240/1  7\n"), std::string::npos) << dry.output;
+    test::ProgramResult explain = RunProgramIn(dir.path(), {"--explain", "7"}, program);
+    EXPECT_EQ(explain.status, 0);
+    EXPECT_NE(test::HostLineEnds(explain.output)
+                  .find("  Mail goes to the link 2:240/1, flavour Crash.\n"),
+              std::string::npos)
+        << explain.output;
     EXPECT_EQ(dir.Read("dest"), "B\nE\n");
     EXPECT_FALSE(dir.Exists("NW$WEAVE.$$$"));
   }
