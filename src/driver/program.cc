@@ -146,7 +146,8 @@ int Run(RunState& run, int argc, const char* const* argv) {
                       static_cast<int>(run.routes.count()));
     return 0;
   }
-  run.console.Print("\nDry run: nothing written. Total of %d links and %d items.",
+  // Ends its line: what the standard output shows comes after it.
+  run.console.Print("\nDry run: nothing written. Total of %d links and %d items.\n",
                     static_cast<int>(run.links.count()),
                     static_cast<int>(run.routes.count()));
   if (run.explainAddress) {

@@ -44,8 +44,9 @@ Snapshot TakeSnapshot(const TempDir& dir) {
 std::string AsDryRun(std::string console) {
   const std::string done = "\nDone! ";
   const std::size_t at = console.rfind(done);
-  if (at != std::string::npos) console.replace(at, done.size(), "\nDry run: nothing written. ");
-  return console;
+  if (at == std::string::npos) return console;
+  // The line ends: the diff on the standard output comes after it.
+  return console.replace(at, done.size(), "\nDry run: nothing written. ") + "\n";
 }
 
 // Makes a dry run of the configuration in `dir`, which must change nothing,
@@ -93,7 +94,7 @@ TEST(DryRunTest, TheExampleNode) {
   const Snapshot snapshot = TakeSnapshot(dir);
   const test::ProgramResult again = RunProgramIn(dir.path(), {"--dry-run", "weavegen.cfg"});
   EXPECT_EQ(again.status, 0);
-  EXPECT_EQ(again.output, "route.cfg: no change\n");
+  EXPECT_EQ(HostLineEnds(again.output), "route.cfg: no change\n");
   EXPECT_EQ(TakeSnapshot(dir), snapshot);
 }
 

@@ -393,7 +393,7 @@ TEST(ExplainTest, TheConsoleIsThatOfADryRun) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console,
             test::Banner() + "\nScanning config file...\nAdjusting routing...\nWriting routing..."
-                             "\nDry run: nothing written. Total of 1 links and 2 items.");
+                             "\nDry run: nothing written. Total of 1 links and 2 items.\n");
 }
 
 // --- random routings -----------------------------------------------------------

@@ -98,7 +98,7 @@ TEST(ProgramTest, OnlyTheExactOptionWordsAreOptions) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, Banner() +
                                 "\nScanning config file...\nAdjusting routing...\nWriting routing..."
-                                "\nDry run: nothing written. Total of 0 links and 0 items.");
+                                "\nDry run: nothing written. Total of 0 links and 0 items.\n");
   EXPECT_EQ(dir.Read("dest"), "old\n");
 }
 
@@ -137,7 +137,7 @@ TEST(ProgramTest, EachDeliverableTakesBothOptions) {
     SCOPED_TRACE(program);
     test::ProgramResult dry = RunProgramIn(dir.path(), {"--dry-run"}, program);
     EXPECT_EQ(dry.status, 0);
-    EXPECT_NE(dry.output.find("+Route Crash             2:240/1  7\n"), std::string::npos) << dry.output;
+    EXPECT_NE(test::HostLineEnds(dry.output).find("+Route Crash             2:240/1  7\n"), std::string::npos) << dry.output;
     test::ProgramResult explain = RunProgramIn(dir.path(), {"--explain", "7"}, program);
     EXPECT_EQ(explain.status, 0);
     EXPECT_NE(test::HostLineEnds(explain.output)
