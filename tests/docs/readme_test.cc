@@ -210,5 +210,18 @@ TEST(ReadmeTest, TheExplainSamplesAreWhatTheProgramPrints) {
   EXPECT_EQ(ReadmeBlock(readme, "$ weave32 --explain 2:9990/1 2>/dev/null"), expected);
 }
 
+TEST(ReadmeTest, TheManualShowsTheSameOutput) {
+  std::string manual = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/man/weave32.1");
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
+  // The manual's examples are the README's, without the console.
+  std::string explain = ReadmeBlock(readme, "$ weave32 --explain 2:9990/1 2>/dev/null");
+  explain = explain.substr(0, explain.find("$ weave32 --explain 9993/5"));
+  EXPECT_NE(manual.find("\n" + explain), std::string::npos) << explain;
+  std::string dryRun = ReadmeBlock(readme, "$ weave32 --dry-run");
+  dryRun = "$ weave32 --dry-run 2>/dev/null\n" + dryRun.substr(dryRun.find("--- route.cfg"));
+  EXPECT_NE(manual.find("\n" + dryRun), std::string::npos) << dryRun;
+}
+
 }  // namespace
 }  // namespace weave
