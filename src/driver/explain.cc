@@ -154,8 +154,9 @@ class Routing {
 
   // The item that decides mail for `address`: of the items that send mail
   // to a link, the one whose target covers it most specifically, the
-  // earlier in the table of two alike. Every dialect's section lists the
-  // narrower targets first, and its tosser takes the first that matches.
+  // earlier in the table of two alike. Every dialect's tosser goes by the
+  // most specific entry; those that take the first statement that matches
+  // (hpt, CrashMail, Squish) get the narrower targets first.
   std::uint16_t Deciding(const NodeAddress& address) const {
     std::uint16_t best = kNoItem;
     std::uint16_t bestScore = 0;
@@ -168,8 +169,6 @@ class Routing {
     return best;
   }
 
-  const RunState& run() const { return run_; }
-  const RouteTable& routes() const { return routes_; }
 
  private:
   const RunState& run_;
@@ -224,16 +223,14 @@ std::vector<std::uint16_t> WriteChain(const RunState& run, const Routing& routin
   std::vector<std::uint16_t> met{start};
   out += "  The chain of " + routing.Text(start) + " as the rules gave it:\n";
   for (std::uint16_t x = start;;) {
-    if (routing.IsLinkItem(x) && (x != start || routes[x].target.node != kWildcard) &&
-        At(provenance.ruleVia, x) == kNoItem) {
-      out += "    " + LinkText(run, routing, x) + "\n";
-      break;
-    }
-    if (x != start && routing.IsLinkItem(x) && routes[x].target.node != kWildcard) {
-      out += "    " + LinkText(run, routing, x) + "\n";
-      break;
-    }
+    // A link ends the chain where no rule routes it, and, but for a
+    // pattern link, wherever it is met: its mail goes to it.
     std::uint16_t next = At(provenance.ruleVia, x);
+    if (routing.IsLinkItem(x) &&
+        (next == kNoItem || (x != start && routes[x].target.node != kWildcard))) {
+      out += "    " + LinkText(run, routing, x) + "\n";
+      break;
+    }
     if (next != kNoItem) {
       out += "    " + routing.Text(x) + " via " + routing.Text(next) + ": " +
              OriginText(run, routing, x, next) + "\n";
@@ -249,9 +246,7 @@ std::vector<std::uint16_t> WriteChain(const RunState& run, const Routing& routin
       const std::uint16_t refused = At(provenance.refusedCover, x);
       if (refused != kNoItem) {
         out += ", and the pattern that covers it, " + routing.Text(refused) + ", leads back to it";
-      } else if (routing.IsLinkItem(x)) {
-        out += " (" + LinkText(run, routing, x) + ")";
-      } else {
+        } else {
         out += " and covered by no routed pattern";
       }
       out += "\n";
@@ -514,8 +509,11 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
   if (deciding != kNoItem && !routing.IsLinkItem(deciding)) {
     const std::vector<std::string_view> written = SplitLines(run.splice.newText);
     const std::vector<std::size_t> lines = CarryingLines(run, addressBeforeWriting, deciding);
-    out += "  Lines of the new " + run.splice.destPath + " that list " +
-           routing.Text(deciding) + ":\n";
+    if (lines.empty()) out += "  No line of the new " + run.splice.destPath + " lists it.\n";
+    if (!lines.empty()) {
+      out += "  Lines of the new " + run.splice.destPath + " that list " +
+             routing.Text(deciding) + ":\n";
+    }
     for (std::size_t line : lines) {
       out += "    " + std::to_string(line + 1) + ": " + std::string(written[line]) + "\n";
     }
