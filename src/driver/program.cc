@@ -87,7 +87,8 @@ bool ShowChange(RunState& run) {
   // The header's time line is new in every run: a change of it alone is
   // no change.
   const std::size_t timeLine = splice.headLines + 1;
-  bool changed = a.size() != b.size();
+  const auto endsLine = [](const std::string& text) { return text.empty() || text.back() == '\n'; };
+  bool changed = a.size() != b.size() || endsLine(before) != endsLine(splice.newText);
   for (std::size_t i = 0; !changed && i < a.size(); ++i) {
     if (i != timeLine && a[i] != b[i]) changed = true;
   }

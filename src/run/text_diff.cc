@@ -152,10 +152,26 @@ std::string Range(std::size_t start, std::size_t count) {
 std::string UnifiedDiff(std::string_view before, std::string_view after,
                         const std::string& beforeLabel, const std::string& afterLabel,
                         std::size_t context) {
-  const std::vector<std::string_view> a = SplitLines(before);
-  const std::vector<std::string_view> b = SplitLines(after);
+  // A last line without its line end differs from the same text with one;
+  // it is marked by a "\n", which no other line holds, and shown as diff
+  // shows it.
+  std::vector<std::string> aLines, bLines;
+  for (std::string_view line : SplitLines(before)) aLines.emplace_back(line);
+  for (std::string_view line : SplitLines(after)) bLines.emplace_back(line);
+  if (!before.empty() && before.back() != '\n') aLines.back() += '\n';
+  if (!after.empty() && after.back() != '\n') bLines.back() += '\n';
+  const std::vector<std::string_view> a(aLines.begin(), aLines.end());
+  const std::vector<std::string_view> b(bLines.begin(), bLines.end());
   const std::vector<DiffStep> steps = DiffLines(a, b);
   std::string out;
+  auto put = [&out](char mark, std::string_view line) {
+    out += mark;
+    if (!line.empty() && line.back() == '\n') {
+      out.append(line.substr(0, line.size() - 1)).append("\n\\ No newline at end of file\n");
+    } else {
+      out.append(line).append("\n");
+    }
+  };
   std::size_t i = 0;
   while (true) {
     // The next change, and the hunk around it: changes closer than twice
@@ -184,13 +200,12 @@ std::string UnifiedDiff(std::string_view before, std::string_view after,
     for (std::size_t j = first; j < end; ++j) {
       const DiffStep& step = steps[j];
       if (step.kind == DiffStep::kKeep) {
-        out.append(" ").append(a[step.oldLine]);
+        put(' ', a[step.oldLine]);
       } else if (step.kind == DiffStep::kDrop) {
-        out.append("-").append(a[step.oldLine]);
+        put('-', a[step.oldLine]);
       } else {
-        out.append("+").append(b[step.newLine]);
+        put('+', b[step.newLine]);
       }
-      out += '\n';
     }
     i = end;
   }

@@ -30,7 +30,9 @@ std::vector<DiffStep> DiffLines(const std::vector<std::string_view>& before,
 
 // The unified diff of the two texts with `context` lines of context around
 // each change, headed "--- <beforeLabel>" and "+++ <afterLabel>"; empty
-// when the lines are equal. Every line of it ends with "\n".
+// when the texts are equal line for line. Every line of it ends with
+// "\n"; a last line without a line end is followed, as diff has it, by
+// "\\ No newline at end of file".
 std::string UnifiedDiff(std::string_view before, std::string_view after,
                         const std::string& beforeLabel, const std::string& afterLabel,
                         std::size_t context = 3);

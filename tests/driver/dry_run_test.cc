@@ -110,8 +110,8 @@ TEST(DryRunTest, EveryDialect) {
                                   "DefaultRoute 2:240/1 11 12 13 241/* World\n"
                                   "DefaultRoute 2:240/2 242/* 3:*/* 242/5\n"
                                   "DefaultRoute 2:243/68 2:243/1\n");
-    dir.Write("dest", "; head\n; begin\nold 1\nold 2\n; end\n; tail 1\n; tail 2\n; tail 3\n"
-                      "; tail 4\n");
+    // A tail whose last line has no line end, as diff shows it too.
+    dir.Write("dest", "; head\n; begin\nold 1\nold 2\n; end\n; tail 1\n; tail 2");
     ExpectDryRunShowsTheRealRun(dir, "dest");
   }
 }
@@ -187,6 +187,11 @@ TEST(DryRunTest, UnifiedDiffAsDiffWritesIt) {
        "-b\n+B\n"},
       {"a\nb\nc\n", "a\nc\n", "--- x\n+++ x (new)\n@@ -1,3 +1,2 @@\n a\n-b\n c\n"},
       {"a\r\nb\r\n", "a\r\nc\r\n", "--- x\n+++ x (new)\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n"},
+      // A last line without its line end, as diff shows it.
+      {"a\nb", "a\nb\n",
+       "--- x\n+++ x (new)\n@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+b\n"},
+      {"a\nb", "A\nb",
+       "--- x\n+++ x (new)\n@@ -1,2 +1,2 @@\n-a\n+A\n b\n\\ No newline at end of file\n"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(UnifiedDiff(c.before, c.after, "x", "x (new)"), c.diff) << c.before << c.after;
