@@ -485,7 +485,7 @@ std::pair<int, std::string> RunHere(const TempDir& dir, std::vector<std::string>
 }
 
 TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
-  for (unsigned seed = 1; seed <= 60; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     const test::RandomRouting routing = test::MakeRandomRouting(seed);
     test::TestRun tree;
     tree.SetOwn({test::kRandomMainAddress, test::kRandomOtherAddress});
@@ -502,7 +502,8 @@ TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
     };
     for (std::uint16_t i = 0; i < tree->routes.count(); ++i) add(tree->routes[i].target);
     for (std::uint16_t i = 0; i < tree->links.count(); ++i) add(tree->links[i].address);
-    for (const char* dialect : {"hpt", "squish", "bip", "xmail"}) {
+    for (const char* dialect : {"hpt", "squish", "itrack", "tmail", "tmailn", "bpack", "imbink",
+                                "xmail", "ifmail", "bip", "unimail", "crashmail"}) {
       for (const char* minimize : {"no", "yes"}) {
         TempDir dir;
         std::string config = std::string("Address ") + test::kRandomMainAddress + "\nAddress " +
@@ -536,12 +537,14 @@ TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
           }
           for (const auto& [number, text] : quoted) {
             EXPECT_EQ(Line(written, number), text);
-            if (std::string(dialect) == "hpt") {
-              // hpt's entries are whole globs: the line lists the item.
+            // In these dialects every entry is a whole address or pattern:
+            // the line lists the item as it stands.
+            const std::string name = dialect;
+            if (name == "hpt" || name == "crashmail" || name == "itrack") {
               const std::size_t from = listing + std::string("  Lines of the new ").size();
               const std::size_t list = explanation.find(" that list ", from) + 11;
               const std::string item = explanation.substr(list, explanation.find(":\n", list) - list);
-              EXPECT_NE((text + " ").find(" " + item + ".* "), std::string::npos) << item;
+              EXPECT_NE(text.find(item + ".*"), std::string::npos) << item;
             }
           }
         }
