@@ -113,14 +113,15 @@ struct Splice {
   std::string tempPath;
   std::unique_ptr<InputFile> destFile;
   std::unique_ptr<LineReader> destReader;
+  // In a dry run, what the output file would hold: the new destination.
+  // It outlives the output stream, which writes what it holds as it goes.
+  std::string newText;
   OutputStream output;
   // WriteTo lines handled so far; every one after the first is refused.
   int writeToLines = 0;
   // The lines of the head, through the begin-marker line: the section's
   // header begins on the line after them.
   std::size_t headLines = 0;
-  // In a dry run, what the output file would hold: the new destination.
-  std::string newText;
 };
 
 }  // namespace weave

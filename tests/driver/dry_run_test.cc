@@ -121,7 +121,8 @@ TEST(DryRunTest, AFailingRunGivesItsMessageAndStatus) {
   dir.Write("weavegen.cfg",
             "Address 2:240/100\nRouteType squish\nMinimize no\nRouteBegin \"B\"\nRouteEnd \"E\"\n"
             "WriteTo dest\nLink 2:240/1 c\nRouteFile missing.rf\n");
-  dir.Write("dest", "B\nE\n");
+  // A head long enough to be held in memory when the run stops.
+  dir.Write("dest", std::string(600, 'h') + "\nB\nE\n");
   const Snapshot snapshot = TakeSnapshot(dir);
   const test::ProgramResult dry = RunProgramIn(dir.path(), {"--dry-run"});
   EXPECT_EQ(dry.status, 1);
