@@ -100,6 +100,10 @@ TEST(ProgramTest, OnlyTheExactOptionWordsAreOptions) {
                                 "\nScanning config file...\nAdjusting routing...\nWriting routing..."
                                 "\nDry run: nothing written. Total of 0 links and 0 items.\n");
   EXPECT_EQ(dir.Read("dest"), "old\n");
+  // An option counts after the name as well; other words there do not.
+  result = RunProgramIn(dir.path(), {"-x", "ignored", "--dry-run"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.Read("dest"), "old\n");
 }
 
 TEST(ProgramTest, AMalformedAddressToExplainStopsBeforeAnythingIsRead) {
