@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/pattern_format.h"
@@ -40,37 +40,32 @@ struct AskedAddress {
   bool hasPoint = false;
 };
 
+// The character `c` at `at`, which it then passes.
+bool Take(std::string_view text, std::size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+// "[[zone:]net/]node[.point]".
 bool ReadAsked(std::string_view text, const NodeAddress& main, AskedAddress& asked) {
-  std::uint16_t numbers[3];
-  char ends[3];
-  int count = 0;
   std::size_t at = 0;
-  for (;;) {
-    if (count == 3 || !ReadNumber(text, at, numbers[count])) return false;
-    ends[count] = at < text.size() ? text[at] : '\0';
-    ++count;
-    if (ends[count - 1] == ':' && count == 1) {
-      ++at;
-      continue;
-    }
-    if (ends[count - 1] == '/' && count <= 2 && (count == 1 || ends[0] == ':')) {
-      ++at;
-      continue;
-    }
-    break;
-  }
-  if (ends[0] == ':' && (count != 3 || ends[1] != '/')) return false;
+  std::uint16_t first, second, third;
   asked.node = main;
-  if (count == 3) {
-    asked.node = NodeAddress{numbers[0], numbers[1], numbers[2]};
-  } else if (count == 2) {
-    asked.node.net = numbers[0];
-    asked.node.node = numbers[1];
+  if (!ReadNumber(text, at, first)) return false;
+  if (Take(text, at, ':')) {
+    if (!ReadNumber(text, at, second) || !Take(text, at, '/') || !ReadNumber(text, at, third)) {
+      return false;
+    }
+    asked.node = NodeAddress{first, second, third};
+  } else if (Take(text, at, '/')) {
+    if (!ReadNumber(text, at, second)) return false;
+    asked.node.net = first;
+    asked.node.node = second;
   } else {
-    asked.node.node = numbers[0];
+    asked.node.node = first;
   }
-  if (at < text.size() && text[at] == '.') {
-    ++at;
+  if (Take(text, at, '.')) {
     if (!ReadNumber(text, at, asked.point)) return false;
     asked.hasPoint = true;
   }
