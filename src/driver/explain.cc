@@ -241,7 +241,7 @@ std::vector<std::uint16_t> WriteChain(const RunState& run, const Routing& routin
       const std::uint16_t refused = At(provenance.refusedCover, x);
       if (refused != kNoItem) {
         out += ", and the pattern that covers it, " + routing.Text(refused) + ", leads back to it";
-        } else {
+      } else {
         out += " and covered by no routed pattern";
       }
       out += "\n";
@@ -341,6 +341,38 @@ std::string WhyNotListed(const RunState& run, const Routing& routing, std::uint1
            (IsPattern(routes[via].target) ? "a pattern link" : "one of our own addresses") + ")";
   }
   return "";
+}
+
+// Squish hands the mail a Normal link is given (item `deciding` on the
+// Route line of the link item `link`) on to the next Route line that
+// covers the link's address: one of another link address, when the link
+// has NoArc or that line carries files. The item that takes it, or
+// kNoItem.
+std::uint16_t SquishTaker(const RunState& run, const Routing& routing, std::uint16_t deciding,
+                          std::uint16_t link) {
+  const RouteTable& routes = run.routes;
+  const std::uint16_t flags = run.links[routing.FirstRecord(routes[link].target)].flags;
+  if (flags & (LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold)) return kNoItem;
+  const NodeAddress& normal = routes[link].target;
+  // Where an item's Route line stands: its section, then its link.
+  const auto place = [&](std::uint16_t item, std::uint16_t via) {
+    return std::pair(WildcardCount(routes[item].target), routing.FirstRecord(routes[via].target));
+  };
+  const auto given = place(deciding, link);
+  std::uint16_t taker = kNoItem;
+  for (std::uint16_t i = 0; i < routes.count(); ++i) {
+    const std::uint16_t via = routing.ListingLink(i);
+    if (via == kNoItem || routes[via].target == normal) continue;
+    if (MatchScore(normal, routes[i].target) == 0 || routes[i].target == normal) continue;
+    bool files = false;
+    run.links.VisitAddress(routes[via].target, [&](std::uint16_t k) {
+      if (run.links[k].flags & LinkFlags::kFiles) files = true;
+    });
+    if (!(flags & LinkFlags::kNoArc) && !files) continue;
+    if (place(i, via) <= given) continue;
+    if (taker == kNoItem || place(i, via) < place(taker, routing.ListingLink(taker))) taker = i;
+  }
+  return taker;
 }
 
 // Writes the section again, as the run wrote it, to memory.
@@ -461,28 +493,7 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
     // that covers the link's address.
     if (run.routeKind == kSquishKind) {
       for (std::uint16_t hops = 0; hops < run.links.count(); ++hops) {
-        const std::uint16_t record = routing.FirstRecord(routes[link].target);
-        const std::uint16_t flags = run.links[record].flags;
-        if (flags & (LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold)) break;
-        const NodeAddress& normal = routes[link].target;
-        const auto key = [&](std::uint16_t item, std::uint16_t via) {
-          return std::pair(WildcardCount(routes[item].target),
-                           routing.FirstRecord(routes[via].target));
-        };
-        const auto line = key(deciding, link);
-        std::uint16_t taker = kNoItem;
-        for (std::uint16_t i = 0; i < routes.count(); ++i) {
-          const std::uint16_t via = routing.ListingLink(i);
-          if (via == kNoItem || routes[via].target == normal) continue;
-          if (MatchScore(normal, routes[i].target) == 0 || routes[i].target == normal) continue;
-          bool files = false;
-          run.links.VisitAddress(routes[via].target, [&](std::uint16_t k) {
-            if (run.links[k].flags & LinkFlags::kFiles) files = true;
-          });
-          if (!(flags & LinkFlags::kNoArc) && !files) continue;
-          if (key(i, via) <= line) continue;
-          if (taker == kNoItem || key(i, via) < key(taker, routing.ListingLink(taker))) taker = i;
-        }
+        const std::uint16_t taker = SquishTaker(run, routing, deciding, link);
         if (taker == kNoItem) break;
         out += "  Squish hands the mail of the Normal link " + routing.Text(link) +
                " on to a later Route line: " + routing.Text(taker) + " decides.\n";
