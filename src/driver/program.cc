@@ -125,6 +125,8 @@ int Run(RunState& run, int argc, const char* const* argv) {
       return 1;
     }
     run.explainAddress = line.explainAddress;
+    run.provenance.recording = true;
+    run.provenance.via.reserve(RouteTable::kCapacity);
   }
   run.dryRun = line.dryRun || line.explain;
   run.currentAddress = NodeAddress{};

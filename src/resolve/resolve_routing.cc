@@ -31,9 +31,11 @@ void AttachToBestCover(RunState& run, std::uint16_t i) {
   std::uint16_t k = best;
   for (int n = 0; n < kChainCheckLength && k != kNoItem; ++n) {
     if (k == i) {
-      std::vector<std::uint16_t>& refused = run.provenance.refusedCover;
-      if (refused.size() < routes.count()) refused.resize(routes.count(), kNoItem);
-      refused[i] = best;
+      if (run.provenance.recording) {
+        std::vector<std::uint16_t>& refused = run.provenance.refusedCover;
+        if (refused.size() < routes.count()) refused.resize(routes.count(), kNoItem);
+        refused[i] = best;
+      }
       return;
     }
     k = routes[k].via;
@@ -63,6 +65,7 @@ std::vector<std::uint16_t> Vias(const RouteTable& items) {
 
 // Loop detection made item `root` a root, found from the chain of `from`.
 void NoteLoop(RunState& run, std::uint16_t root, std::uint16_t from) {
+  if (!run.provenance.recording) return;
   std::vector<std::uint16_t>& found = run.provenance.loopFoundFrom;
   if (found.size() < run.routes.count()) found.resize(run.routes.count(), kNoItem);
   found[root] = from;
@@ -140,7 +143,7 @@ bool ResolveRouting(RunState& run) {
   // are untidy patterns; those are looked up again once tidied.
   std::vector<std::uint8_t> marks = MarkLinkItems(run);
   Provenance& provenance = run.provenance;
-  provenance.ruleVia = Vias(items);
+  if (provenance.recording) provenance.ruleVia = Vias(items);
   for (std::uint16_t i = 0; i < n; ++i) {
     RouteItem& item = routes[i];
     const NodeAddress read = item.target;
@@ -148,7 +151,7 @@ bool ResolveRouting(RunState& run) {
     if (!(item.target == read)) marks[i] = IsLinkItem(run, i) ? kLinkItemMark : 0;
     if (item.via == kNoItem && (marks[i] & kLinkItemMark) == 0) AttachToBestCover(run, i);
   }
-  provenance.coverVia = Vias(items);
+  if (provenance.recording) provenance.coverVia = Vias(items);
   // The items of our own addresses, marked from the addresses once the
   // targets are tidy, rather than each relay compared with all of them.
   constexpr std::uint8_t kOwnMark = 2;
@@ -173,7 +176,7 @@ bool ResolveRouting(RunState& run) {
     const std::uint16_t via = items[i].via;
     if (via != kNoItem && items[via].via != kNoItem) ShortenChain(run, marks, i);
   }
-  provenance.resolvedVia = Vias(items);
+  if (provenance.recording) provenance.resolvedVia = Vias(items);
   return true;
 }
 

@@ -31,6 +31,9 @@ struct RouteOrigin {
 };
 
 struct Provenance {
+  // Only a run that is asked to explain keeps what follows; for any other
+  // the sources only set `current`.
+  bool recording = false;
   // The files routes came from, the configuration first.
   std::vector<std::string> files{std::string()};
   // What the next route is recorded with (set by each source as it reads).
@@ -68,8 +71,14 @@ struct Provenance {
 
   // Item `index` was just routed by the current rule.
   void Record(std::uint16_t index) {
+    if (!recording) return;
     if (index >= via.size()) via.resize(index + std::size_t{1});
     via[index] = current;
+  }
+
+  // Link record `k` comes from the Link line `line`.
+  void RecordLink(std::uint32_t line) {
+    if (recording) linkLines.push_back(line);
   }
 
   const RouteOrigin& Of(std::uint16_t index) const {

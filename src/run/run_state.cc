@@ -14,7 +14,6 @@ bool RunState::AllocateStorage() {
     linePrefix.Reserve(60);
     routes.Reserve();
     links.Reserve();
-    provenance.via.reserve(RouteTable::kCapacity);
   } catch (const std::bad_alloc&) {
     return false;
   }
