@@ -332,6 +332,25 @@ DefaultRoute 2:100/3 2:100/*
      R"(Explaining 2:100/1 (Squish):
   2:100/1 is one of our own addresses: its mail stays here, and no line routes it.
 )"},
+    {"relay whose cover leads back to it", "squish", "no",
+     R"(Link 2:100/2 c
+DefaultRoute 2:100/50 2:100/2 2:100/51
+DefaultRoute 2:100/2 2:100/*
+)",
+     {},
+     "51",
+     R"(Explaining 2:100/51 (Squish):
+  Decided by 2:100/All, the most specific entry that covers it.
+  Its own item is in no line: it goes via 2:100/50, which is no link and is in the unrouted list: no rule routes it, and the pattern that covers it, 2:100/All, leads back to it.
+  Mail goes to the link 2:100/2, flavour Crash.
+  The chain of 2:100/51 as the rules gave it:
+    2:100/51 via 2:100/50: DefaultRoute line, weavegen.cfg line 8
+    2:100/50 is routed by no rule, and the pattern that covers it, 2:100/All, leads back to it
+  Resolution: left as the rules gave it.
+  Minimisation: off.
+  Lines of the new dest that list 2:100/All:
+    14: Route Crash             2:100/2  100/All
+)"},
 };
 
 // "    13: Route Crash ..." lines after "Lines of the new": number and text.
