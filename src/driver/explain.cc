@@ -82,6 +82,9 @@ bool ExplainAddressIsWellFormed(std::string_view text) {
 namespace {
 
 constexpr std::uint16_t kSquishKind = 1;
+// A number no address of a section holds: a link is written there to find
+// its lines.
+constexpr std::uint16_t kElsewhere = 0xFFFE;
 constexpr std::uint16_t kHptKind = 11;
 
 const char* DialectName(std::uint16_t kind) {
@@ -404,18 +407,58 @@ std::string_view FirstWords(std::string_view line) {
   return line.substr(0, second);
 }
 
-// The lines of the new destination that carry item `i`, by their index:
-// the section written again without the item differs from the one written
-// in the lines that list it, and in the lines of the same link after them
-// whose entries its absence moves up, which begin with the same words as
-// the line before them.
+// True when `line` holds `word` between blanks, quotes or a line's ends (a
+// point part may follow it).
+bool NamesWord(std::string_view line, std::string_view word) {
+  for (std::size_t at = line.find(word); at != std::string_view::npos;
+       at = line.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    const bool before = at == 0 || line[at - 1] == ' ' || line[at - 1] == '"';
+    const bool after = end == line.size() || line[end] == ' ' || line[end] == '"' ||
+                       line[end] == '.';
+    if (before && after) return true;
+  }
+  return false;
+}
+
+// The lines of the new destination that carry item `i`, by their index.
+// The section written again without the item differs from the one written
+// in the lines that list it, and in the lines after them whose entries its
+// absence moves up, which begin with the same words as the line before
+// them. A link is written again with its records at an address no line
+// holds and its own item left out: its flavour lines and its own lines
+// then differ; those that name it in full all count.
 std::vector<std::size_t> CarryingLines(RunState& run, const NodeAddress& addressBeforeWriting,
                                        std::uint16_t i) {
   const std::string section = WriteSectionAgain(run, addressBeforeWriting);
-  const std::uint16_t via = run.routes[i].via;
-  run.routes[i].via = kCovered;
-  const std::string without = WriteSectionAgain(run, addressBeforeWriting);
-  run.routes[i].via = via;
+  const bool link = IsLinkItem(run, i);
+  std::string without;
+  if (link) {
+    const NodeAddress address = run.routes[i].target;
+    NodeAddress elsewhere = address;
+    for (std::uint16_t* field : {&elsewhere.zone, &elsewhere.net, &elsewhere.node}) {
+      if (*field != kWildcard) *field = kElsewhere;
+    }
+    LinkTable links;
+    links.Reserve();
+    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+      LinkRecord record = run.links[k];
+      if (record.address == address) record.address = elsewhere;
+      links.Add(record);
+    }
+    // Its own item, no longer a link's, must not turn up on other lines.
+    const std::uint16_t via = run.routes[i].via;
+    run.routes[i].via = kCovered;
+    std::swap(run.links, links);
+    without = WriteSectionAgain(run, addressBeforeWriting);
+    std::swap(run.links, links);
+    run.routes[i].via = via;
+  } else {
+    const std::uint16_t via = run.routes[i].via;
+    run.routes[i].via = kCovered;
+    without = WriteSectionAgain(run, addressBeforeWriting);
+    run.routes[i].via = via;
+  }
   const std::vector<std::string_view> written = SplitLines(run.splice.newText);
   const std::vector<std::string_view> a = SplitLines(section);
   const std::vector<std::string_view> b = SplitLines(without);
@@ -424,18 +467,27 @@ std::vector<std::size_t> CarryingLines(RunState& run, const NodeAddress& address
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (head + k >= written.size() || written[head + k] != a[k]) return {};
   }
+  const std::string full = AddressText(run, run.routes[i].target).substr(1);
   std::vector<std::size_t> lines;
-  std::string_view before;
-  bool inBlock = false;
-  for (const DiffStep& step : DiffLines(a, b)) {
-    if (step.kind != DiffStep::kDrop) {
-      if (step.kind == DiffStep::kKeep) inBlock = false;
+  const std::vector<DiffStep> steps = DiffLines(a, b);
+  for (std::size_t s = 0; s < steps.size();) {
+    if (steps[s].kind == DiffStep::kKeep) {
+      ++s;
       continue;
     }
-    const std::string_view words = FirstWords(a[step.oldLine]);
-    if (!inBlock || words != before) lines.push_back(head + step.oldLine);
-    before = words;
-    inBlock = true;
+    // A run of changes: the lines it drops.
+    std::vector<std::size_t> drops;
+    for (; s < steps.size() && steps[s].kind != DiffStep::kKeep; ++s) {
+      if (steps[s].kind == DiffStep::kDrop) drops.push_back(steps[s].oldLine);
+    }
+    std::string_view before;
+    for (std::size_t k = 0; k < drops.size(); ++k) {
+      const std::string_view line = a[drops[k]];
+      if (k == 0 || FirstWords(line) != before || (link && NamesWord(line, full))) {
+        lines.push_back(head + drops[k]);
+      }
+      before = FirstWords(line);
+    }
   }
   return lines;
 }
@@ -512,7 +564,7 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
     WriteResolution(run, routing, start, chain, out);
     WriteMinimisation(run, routing, start, out);
   }
-  if (deciding != kNoItem && !routing.IsLinkItem(deciding)) {
+  if (deciding != kNoItem) {
     const std::vector<std::string_view> written = SplitLines(run.splice.newText);
     const std::vector<std::size_t> lines = CarryingLines(run, addressBeforeWriting, deciding);
     if (lines.empty()) out += "  No line of the new " + run.splice.destPath + " lists it.\n";

@@ -137,6 +137,8 @@ DefaultRoute 2:100/1 2:100/60
     2:100/1 is this node
   Resolution: made 2:100/60 a link with the DefaultFlavor flags, as it is routed via us.
   Minimisation: kept.
+  Lines of the new dest that list 2:100/60:
+    9: Send Hold    60
 )"},
     {"two relays", "squish", "no",
      R"(Link 2:100/2 c
@@ -323,6 +325,8 @@ DefaultRoute 2:100/3 2:100/*
     2:100/2 is a link: Link line, weavegen.cfg line 7
   Resolution: left as the rules gave it.
   Minimisation: kept.
+  Lines of the new dest that list 2:100/2:
+    8: Send Crash   2
 )"},
     {"own", "squish", "yes",
      R"(Link 2:100/2 c
@@ -563,7 +567,10 @@ TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
               const std::size_t from = listing + std::string("  Lines of the new ").size();
               const std::size_t list = explanation.find(" that list ", from) + 11;
               const std::string item = explanation.substr(list, explanation.find(":\n", list) - list);
-              EXPECT_NE(text.find(item + ".*"), std::string::npos) << item;
+              // A link is named on its lines as the link, at least.
+              const bool link =
+                  explanation.find("  Mail goes to the link " + item + ", ") != std::string::npos;
+              EXPECT_NE(text.find(link ? item : item + ".*"), std::string::npos) << item;
             }
           }
         }
