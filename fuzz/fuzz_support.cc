@@ -138,6 +138,10 @@ std::unique_ptr<OutputFile> ConfinedFileSystem::OpenHeld(const std::string& path
   return Allowed(path) ? host_.OpenHeld(In(path)) : nullptr;
 }
 
+bool ConfinedFileSystem::CouldHold(const std::string& path) {
+  return Allowed(path) && host_.CouldHold(In(path));
+}
+
 bool ConfinedFileSystem::SameFile(const std::string& a, const std::string& b) {
   return Allowed(a) && Allowed(b) && host_.SameFile(In(a), In(b));
 }

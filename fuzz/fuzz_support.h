@@ -42,6 +42,7 @@ class ConfinedFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override;
+  bool CouldHold(const std::string& path) override;
   bool SameFile(const std::string& a, const std::string& b) override;
   bool Remove(const std::string& path) override;
   bool Replace(const std::string& from, const std::string& to) override;

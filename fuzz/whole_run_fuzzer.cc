@@ -1,8 +1,9 @@
 // One whole run in-process on real files in a scratch directory: the
 // configuration, a route file, a trust file, a nodelist and the destination
-// are the five parts of the input, separated by lines "%%". Afterwards the
-// destination is either as it was or correctly spliced, and no other file
-// has changed.
+// are the five parts of the input, separated by lines "%%". A dry run and
+// an explanation before it change no file and end as it ends. Afterwards
+// the destination is either as it was or correctly spliced, and no other
+// file has changed.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -69,6 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::map<std::string, std::string> before = ReadAll(directory);
 
   fuzz::ConfinedFileSystem files(directory);
+  // A dry run and an explanation first: neither may change any file, and
+  // each must end as the run itself does.
+  int dryStatus[2];
+  for (int k = 0; k < 2; ++k) {
+    RunState run;
+    run.console.Capture();
+    run.files = &files;
+    const char* dryRun[] = {"weave32", "--dry-run", "weavegen.cfg"};
+    const char* explain[] = {"weave32", "--explain", "1", "weavegen.cfg"};
+    dryStatus[k] = k == 0 ? RunProgram(run, 3, dryRun) : RunProgram(run, 4, explain);
+    if (ReadAll(directory) != before) fuzz::Fail("a dry run changed a file");
+    bool said = run.console.captured().find("\nDry run: nothing written. ") != std::string::npos;
+    if (said != (dryStatus[k] == 0)) fuzz::Fail("dry run's last line printed on failure or missing");
+  }
   int status;
   std::string destPath, begin, end;
   {
@@ -84,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (done != (status == 0)) fuzz::Fail("totals printed on failure or missing");
   }
   if (status != 0 && status != 1) fuzz::Fail("unexpected exit status");
+  if (dryStatus[0] != status || dryStatus[1] != status) {
+    fuzz::Fail("a dry run ended otherwise than the run");
+  }
   const std::map<std::string, std::string> after = ReadAll(directory);
   if (status == 0 && after.count(kTempFileName) != 0) {
     fuzz::Fail("output file left after success");

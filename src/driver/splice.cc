@@ -34,7 +34,8 @@ bool Abandon(RunState& run, const char* message) {
   splice.destReader.reset();
   splice.destFile.reset();
   if (splice.output.is_open()) {
-    run.files->Remove(splice.tempPath);
+    // A dry run made no output file: one there is another run's.
+    if (!run.dryRun) run.files->Remove(splice.tempPath);
     splice.output.Release();
   }
   return false;
@@ -63,7 +64,15 @@ bool HandleWriteTo(RunState& run, const char* argument) {
   if (run.files->SameFile(splice.realPath, splice.tempPath)) {
     return Abandon(run, kMsgCannotOpenTemp);
   }
-  std::unique_ptr<OutputFile> file = run.files->OpenHeld(splice.tempPath);
+  std::unique_ptr<OutputFile> file;
+  if (run.dryRun) {
+    // Nothing is made on disk: the run only asks whether it could hold
+    // the output file, and keeps the new destination in memory.
+    if (!run.files->CouldHold(splice.tempPath)) return Abandon(run, kMsgCannotOpenTemp);
+    file = std::make_unique<MemoryOutputFile>(splice.newText);
+  } else {
+    file = run.files->OpenHeld(splice.tempPath);
+  }
   if (!file) return Abandon(run, kMsgCannotOpenTemp);
   splice.output.Open(std::move(file));
 
@@ -77,6 +86,7 @@ bool HandleWriteTo(RunState& run, const char* argument) {
     if (status == ReadStatus::kError) return Abandon(run, kMsgCannotReadDest);
     if (status == ReadStatus::kEnd) return Abandon(run, kMsgMissingRouteBegin);
     splice.output.Copy(line);
+    if (line.back() == '\n') ++splice.headLines;
     if (BeginsWith(line, beginMarker)) break;
   }
   // The old section up to the end marker, which may be the begin-marker
@@ -110,6 +120,11 @@ bool FinishSplice(RunState& run) {
   }
   splice.destReader.reset();
   splice.destFile.reset();
+  if (run.dryRun) {
+    const bool written = output.Commit();
+    output.Release();
+    return written || Abandon(run, kMsgCannotWriteTemp);
+  }
   run.files->CopyPermissions(splice.realPath, splice.tempPath);
   if (!output.Commit()) return Abandon(run, kMsgCannotWriteTemp);
   bool replaced = run.files->Replace(splice.tempPath, splice.realPath);

@@ -200,20 +200,31 @@ inline std::uint16_t AddVia(RouteTable& routes, const NodeAddress& address) {
 // a target that is item `viaIndex` itself are left alone, and so is
 // everything when `viaIndex` is kNoItem (a relay that could not be entered).
 // True when a real earlier route was replaced, which the operator is told
-// of ("Re-routing for").
+// of ("Re-routing for"). `routed` is set to the item routed, or kNoItem
+// when none was.
 inline bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
-                     std::uint16_t viaIndex, const NodeAddress& target) {
+                     std::uint16_t viaIndex, const NodeAddress& target,
+                     std::uint16_t& routed) {
+  routed = kNoItem;
   if (viaIndex == kNoItem) return false;
   if (ownAddresses.IsOwnAddress(target)) return false;
   // A target met for the first time is entered routed, as a new item.
   bool appended;
   const std::uint16_t index = routes.FindOrAppend(RouteItem{viaIndex, 0, target}, appended);
-  if (appended || index == viaIndex || index == kNoItem) return false;
+  if (index == viaIndex || index == kNoItem) return false;
+  routed = index;
+  if (appended) return false;
   RouteItem& item = routes[index];
   const bool reRouted = item.via != kNoItem && item.via != viaIndex;
   item.via = viaIndex;
   item.viaOnly = 0;
   return reRouted;
+}
+
+inline bool RouteVia(RouteTable& routes, const OwnAddressTable& ownAddresses,
+                     std::uint16_t viaIndex, const NodeAddress& target) {
+  std::uint16_t routed;
+  return RouteVia(routes, ownAddresses, viaIndex, target, routed);
 }
 
 }  // namespace weave

@@ -76,6 +76,15 @@ class FileSystem {
   // held.
   virtual std::unique_ptr<OutputFile> OpenHeld(const std::string& path) = 0;
 
+  // True when OpenHeld(path) could create or open the file and take its
+  // hold now, found out without creating, emptying or holding it: what a
+  // dry run asks in place of OpenHeld. (The answer may be out of date as
+  // soon as it is given.)
+  virtual bool CouldHold(const std::string& path) {
+    (void)path;
+    return true;
+  }
+
   // The path of the file that `path` finally names when it is a symbolic
   // link, or a chain of them, each link's target taken from the link's own
   // directory; `path` itself when it is no link. A link that leads nowhere

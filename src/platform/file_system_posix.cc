@@ -167,6 +167,25 @@ class PosixFileSystem : public FileSystem {
     return file;
   }
 
+  bool CouldHold(const std::string& path) override {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      // Not there: the directory must take a new file.
+      const std::string directory = DirectoryPart(path);
+      return errno == ENOENT &&
+             faccessat(AT_FDCWD, directory.empty() ? "." : directory.c_str(), W_OK | X_OK,
+                       AT_EACCESS) == 0;
+    }
+    // Opened for writing as OpenHeld opens it, but neither created nor
+    // emptied; a shared hold for a moment tells whether another run holds
+    // it.
+    int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_SH | LOCK_NB) == 0;
+    close(fd);
+    return free;
+  }
+
   std::string FollowLinks(const std::string& path) override {
     std::string current = path;
     std::string target;

@@ -157,6 +157,20 @@ class Win32FileSystem : public FileSystem {
     return file;
   }
 
+  bool CouldHold(const std::string& path) override {
+    // A file that is not there would be made. One that is there is opened
+    // for writing with every sharing allowed, as no run that holds it
+    // allows: that fails while another run holds it. Nothing is written.
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return disk;
+  }
+
   // The system follows the links when the file is opened, and names the
   // file it reached.
   std::string FollowLinks(const std::string& path) override {

@@ -90,6 +90,14 @@ void MinimiseTree(RunState& run) {
     }
   }
   if (count == 0) return;
+  // Which pattern covers each item left out, for the operator who asks.
+  if (run.provenance.recording) {
+    std::vector<std::uint16_t>& coveredBy = run.provenance.coveredBy;
+    coveredBy.assign(n, kNoItem);
+    for (std::size_t k = 0; k < count; ++k) {
+      coveredBy[decided[k]] = covers.FirstCover(read[decided[k]].target);
+    }
+  }
   // One change for all the marks: the table counts it before they are made
   // and nothing reads its lists in between.
   RouteItem* const write = &routes[0];

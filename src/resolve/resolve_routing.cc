@@ -30,7 +30,14 @@ void AttachToBestCover(RunState& run, std::uint16_t i) {
   if (best == kNoItem) return;
   std::uint16_t k = best;
   for (int n = 0; n < kChainCheckLength && k != kNoItem; ++n) {
-    if (k == i) return;
+    if (k == i) {
+      if (run.provenance.recording) {
+        std::vector<std::uint16_t>& refused = run.provenance.refusedCover;
+        if (refused.size() < routes.count()) refused.resize(routes.count(), kNoItem);
+        refused[i] = best;
+      }
+      return;
+    }
     k = routes[k].via;
   }
   routes[i].via = best;
@@ -49,6 +56,21 @@ void PrintLoop(RunState& run, const NodeAddress& target) {
 // relays until the item hangs directly below a root or a link that is no
 // pattern; a chain that returns to the item, or never ends, makes it a
 // root.
+// Every item's via, as one step of resolution leaves them.
+std::vector<std::uint16_t> Vias(const RouteTable& items) {
+  std::vector<std::uint16_t> vias(items.count());
+  for (std::uint16_t i = 0; i < items.count(); ++i) vias[i] = items[i].via;
+  return vias;
+}
+
+// Loop detection made item `root` a root, found from the chain of `from`.
+void NoteLoop(RunState& run, std::uint16_t root, std::uint16_t from) {
+  if (!run.provenance.recording) return;
+  std::vector<std::uint16_t>& found = run.provenance.loopFoundFrom;
+  if (found.size() < run.routes.count()) found.resize(run.routes.count(), kNoItem);
+  found[root] = from;
+}
+
 void ShortenChain(RunState& run, const std::vector<std::uint8_t>& marks, std::uint16_t i) {
   RouteTable& routes = run.routes;
   // Reads go through the const accessor; the other one counts a change.
@@ -64,11 +86,13 @@ void ShortenChain(RunState& run, const std::vector<std::uint8_t>& marks, std::ui
     if (items[via].target == remembered) {
       PrintLoop(run, items[via].target);
       routes[via].via = kNoItem;
+      NoteLoop(run, via, i);
       return;
     }
     if (++shortened > items.count()) {
       PrintLoop(run, remembered);
       routes[i].via = kNoItem;
+      NoteLoop(run, i, i);
       return;
     }
   }
@@ -118,6 +142,8 @@ bool ResolveRouting(RunState& run) {
   // on the targets as read, which tidying leaves as they are unless they
   // are untidy patterns; those are looked up again once tidied.
   std::vector<std::uint8_t> marks = MarkLinkItems(run);
+  Provenance& provenance = run.provenance;
+  if (provenance.recording) provenance.ruleVia = Vias(items);
   for (std::uint16_t i = 0; i < n; ++i) {
     RouteItem& item = routes[i];
     const NodeAddress read = item.target;
@@ -125,6 +151,7 @@ bool ResolveRouting(RunState& run) {
     if (!(item.target == read)) marks[i] = IsLinkItem(run, i) ? kLinkItemMark : 0;
     if (item.via == kNoItem && (marks[i] & kLinkItemMark) == 0) AttachToBestCover(run, i);
   }
+  if (provenance.recording) provenance.coverVia = Vias(items);
   // The items of our own addresses, marked from the addresses once the
   // targets are tidy, rather than each relay compared with all of them.
   constexpr std::uint8_t kOwnMark = 2;
@@ -149,6 +176,7 @@ bool ResolveRouting(RunState& run) {
     const std::uint16_t via = items[i].via;
     if (via != kNoItem && items[via].via != kNoItem) ShortenChain(run, marks, i);
   }
+  if (provenance.recording) provenance.resolvedVia = Vias(items);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "run/console.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 #include "platform/file_system.h"
 #include "run/text.h"
@@ -15,6 +16,7 @@ void Console::Flush() {
 }
 
 void Console::Write(std::string_view text) {
+  if (muted_) return;
   if (capturing_) {
     captured_.append(text);
     return;
@@ -29,12 +31,25 @@ void Console::Write(std::string_view text) {
 }
 
 void Console::WriteProgress(std::string_view text) {
+  if (muted_) return;
   if (capturing_) {
     captured_.append(text);
     return;
   }
   pending_.append(text);
   Progressed();
+}
+
+void Console::WriteOutput(std::string_view text) {
+  if (capturing_) {
+    capturedOutput_.append(text);
+    return;
+  }
+  Flush();
+  // Through the C runtime, whose text mode ends the lines as the
+  // platform's text files end them.
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
 }
 
 void Console::Progressed() {

@@ -19,6 +19,16 @@ class Console {
   // From now on text is collected instead of written.
   void Capture() { capturing_ = true; }
   const std::string& captured() const { return captured_; }
+  // What went to the standard output while capturing.
+  const std::string& capturedOutput() const { return capturedOutput_; }
+
+  // While muted, messages are dropped: for a section written a second
+  // time, whose notices the run has printed already.
+  void Mute(bool muted) { muted_ = muted; }
+
+  // The answer of a dry run or an explanation: to the standard output,
+  // after whatever the console holds back.
+  void WriteOutput(std::string_view text);
 
   // Writes at once, after any progress marks still held back.
   void Write(std::string_view text);
@@ -43,7 +53,9 @@ class Console {
   static constexpr unsigned kProgressCheck = 16;
 
   bool capturing_ = false;
+  bool muted_ = false;
   std::string captured_;
+  std::string capturedOutput_;
   std::string pending_;
   std::chrono::steady_clock::time_point lastWrite_{};
   unsigned progressPieces_ = 0;

@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "run/console.h"
 #include "run/line_text.h"
+#include "run/provenance.h"
 #include "run/splice_files.h"
 
 namespace weave {
@@ -83,12 +84,20 @@ struct RunState {
   Deliverable deliverable;
   std::time_t (*clock)() = [] { return std::time(nullptr); };
 
+  // What the command line asked for besides the run itself: a dry run
+  // changes nothing on disk; an explanation (a dry run too) then tells how
+  // the address given is routed.
+  bool dryRun = false;
+  std::optional<std::string> explainAddress;
+
   // Addresses and tables.
   NodeAddress currentAddress;
   OwnAddressTable ownAddresses;
   LinkTable links;
   RouteTable routes;
   std::uint16_t defaultFlavorSetting = LinkFlags::kHold;
+  // Where the routes came from and what became of them.
+  Provenance provenance;
 
   // The configuration and what its pass-1 keywords set.
   std::string configPath;
@@ -182,7 +191,11 @@ void ReportReRouting(RunState& run, const NodeAddress& target);
 // real earlier route is replaced. (Rule files route thousands of targets:
 // inline, but for the message.)
 inline void RouteVia(RunState& run, std::uint16_t viaIndex, const NodeAddress& target) {
-  if (RouteVia(run.routes, run.ownAddresses, viaIndex, target)) ReportReRouting(run, target);
+  std::uint16_t routed;
+  if (RouteVia(run.routes, run.ownAddresses, viaIndex, target, routed)) {
+    ReportReRouting(run, target);
+  }
+  if (routed != kNoItem) run.provenance.Record(routed);
 }
 
 }  // namespace weave

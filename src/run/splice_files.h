@@ -88,6 +88,21 @@ class OutputStream {
   bool closed_ = false;
 };
 
+// The output file of a dry run: its bytes kept in `bytes`, nothing on disk.
+class MemoryOutputFile : public OutputFile {
+ public:
+  explicit MemoryOutputFile(std::string& bytes) : bytes_(bytes) { bytes_.clear(); }
+  bool Write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  bool Sync() override { return true; }
+  bool Close() override { return true; }
+
+ private:
+  std::string& bytes_;
+};
+
 struct Splice {
   // As WriteTo names it.
   std::string destPath;
@@ -98,9 +113,15 @@ struct Splice {
   std::string tempPath;
   std::unique_ptr<InputFile> destFile;
   std::unique_ptr<LineReader> destReader;
+  // In a dry run, what the output file would hold: the new destination.
+  // It outlives the output stream, which writes what it holds as it goes.
+  std::string newText;
   OutputStream output;
   // WriteTo lines handled so far; every one after the first is refused.
   int writeToLines = 0;
+  // The lines of the head, through the begin-marker line: the section's
+  // header begins on the line after them.
+  std::size_t headLines = 0;
 };
 
 }  // namespace weave

@@ -16,6 +16,7 @@ bool HandleLink(RunState& run, const char* argument) {
   bool appended;
   FindOrAppendRouteItem(run.routes, RouteItem{kNoItem, 0, record.address}, appended);
   run.links.Add(record);
+  run.provenance.RecordLink(run.configLineNumber);
   return true;
 }
 

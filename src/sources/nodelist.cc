@@ -117,6 +117,10 @@ void Scan(RunState& run, const NodelistIndex& index, bool zoneMode, std::uint16_
     // the scan in the zone.
     if (!inZone || mark.number != net) continue;
     std::uint16_t relay = AddVia(run, NodeAddress{zone, net, 0});
+    // Each node's route is recorded with its line and its relay's.
+    RouteOrigin& origin = run.provenance.current;
+    origin = RouteOrigin{RouteOrigin::kNodelist, run.provenance.FileIndex(index.path), 0,
+                         static_cast<std::uint32_t>(mark.piece + 1)};
     // The net's lines, up to the next line that ends it; in segment mode a
     // zone line is an ignored line of the net.
     std::size_t next = m + 1;
@@ -136,9 +140,12 @@ void Scan(RunState& run, const NodelistIndex& index, bool zoneMode, std::uint16_
       // Its spinner marks come before whatever the line prints.
       spinner.CountTo(piece + 1);
       const NodeAddress address{zone, net, entry.number()};
+      const auto line = static_cast<std::uint32_t>(piece + 1);
       if (entry.kind() == NodelistIndex::kHub) {
         relay = AddVia(run, address);
+        origin.relayLine = line;
       } else {
+        origin.line = line;
         RouteVia(run, relay, address);
       }
     }

@@ -20,7 +20,7 @@ constexpr std::size_t kRuleBufferSize = 1 << 15;
 
 bool EndsRule(char c) { return c == ';' || c == '\n' || c == '\0'; }
 
-bool ReadRuleFile(RunState& run, const char* argument,
+bool ReadRuleFile(RunState& run, const char* argument, RouteOrigin::Kind kind,
                   void (*handleLine)(RunState&, const char*)) {
   std::string path = CopyFirstWord(argument);
   std::unique_ptr<InputFile> file = run.files->OpenRead(path);
@@ -28,9 +28,12 @@ bool ReadRuleFile(RunState& run, const char* argument,
   run.console.Write(FillIn("\nScanning route file %s...", path));
   LineReader reader(*file, kRuleBufferSize);
   std::string copy;
+  RouteOrigin& origin = run.provenance.current;
+  origin = RouteOrigin{kind, run.provenance.FileIndex(path), 0, 0};
   for (;;) {
     std::string_view piece;
     ReadStatus status = reader.Next(kRulePieceLength, piece);
+    ++origin.line;
     if (status == ReadStatus::kEnd) return true;
     // A file that cannot be read to its end is as bad as one that cannot
     // be opened: half a rule set must not be taken for the whole.
@@ -82,14 +85,15 @@ void HandleTrustLine(RunState& run, const char* line) {
 }
 
 bool HandleRouteFile(RunState& run, const char* argument) {
-  return ReadRuleFile(run, argument, HandleRuleLine);
+  return ReadRuleFile(run, argument, RouteOrigin::kRouteFile, HandleRuleLine);
 }
 
 bool HandleTrustFile(RunState& run, const char* argument) {
-  return ReadRuleFile(run, argument, HandleTrustLine);
+  return ReadRuleFile(run, argument, RouteOrigin::kTrustFile, HandleTrustLine);
 }
 
 bool HandleDefaultRoute(RunState& run, const char* argument) {
+  run.provenance.current = RouteOrigin{RouteOrigin::kDefaultRoute, 0, run.configLineNumber, 0};
   HandleRuleLine(run, argument);
   return true;
 }

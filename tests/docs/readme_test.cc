@@ -2,6 +2,7 @@
 // quick-start commands are what CI installs and runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -149,6 +150,77 @@ TEST(ReadmeTest, CiInstallsAndRunsTheQuickStart) {
   }
   EXPECT_EQ(examplePackages.count("libgtest-dev"), 0u);
   EXPECT_EQ(testPackages.count("libgtest-dev"), 1u);
+}
+
+// The indented block of the README whose first line is `first`, without
+// its indentation; blank lines inside it are kept.
+std::string ReadmeBlock(const std::string& readme, const std::string& first) {
+  std::size_t at = readme.find("\n    " + first + "\n");
+  if (at == std::string::npos) return "no block " + first;
+  std::istringstream lines(readme.substr(at + 1));
+  std::string line, block;
+  while (std::getline(lines, line)) {
+    if (line.rfind("    ", 0) == 0) {
+      block += line.substr(4) + "\n";
+    } else if (line.empty()) {
+      block += "\n";
+    } else {
+      break;
+    }
+  }
+  while (block.size() >= 2 && block.compare(block.size() - 2, 2, "\n\n") == 0) block.pop_back();
+  return block;
+}
+
+void CopyExampleNode(const TempDir& dir) {
+  std::filesystem::copy(std::string(WEAVE_SOURCE_DIR) + "/examples/node", dir.path(),
+                        std::filesystem::copy_options::recursive);
+}
+
+TEST(ReadmeTest, TheDryRunSampleIsWhatTheProgramPrints) {
+  std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
+  TempDir dir;
+  CopyExampleNode(dir);
+  // The sysop has run weave before, then changes the last line.
+  ASSERT_EQ(RunProgramIn(dir.path(), {}).status, 0);
+  const std::string before = "DefaultRoute 2:9990/20 2:9994/*\n";
+  const std::string after = "DefaultRoute 2:9990/20 2:9994/* 2:9995/*\n";
+  EXPECT_NE(readme.find("    " + after), std::string::npos);
+  std::string config = dir.Read("weavegen.cfg");
+  ASSERT_NE(config.find(before), std::string::npos);
+  config.replace(config.find(before), before.size(), after);
+  dir.Write("weavegen.cfg", config);
+  test::ProgramResult result = RunProgramIn(dir.path(), {"--dry-run"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadmeBlock(readme, "$ weave32 --dry-run"),
+            "$ weave32 --dry-run\n" + result.console + test::HostLineEnds(result.output));
+}
+
+TEST(ReadmeTest, TheExplainSamplesAreWhatTheProgramPrints) {
+  std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
+  TempDir dir;
+  CopyExampleNode(dir);
+  std::string expected;
+  for (const char* address : {"2:9990/1", "9993/5"}) {
+    test::ProgramResult result = RunProgramIn(dir.path(), {"--explain", address});
+    EXPECT_EQ(result.status, 0);
+    expected += std::string("$ weave32 --explain ") + address + " 2>/dev/null\n" +
+                test::HostLineEnds(result.output);
+  }
+  EXPECT_EQ(ReadmeBlock(readme, "$ weave32 --explain 2:9990/1 2>/dev/null"), expected);
+}
+
+TEST(ReadmeTest, TheManualShowsTheSameOutput) {
+  std::string manual = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/man/weave32.1");
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
+  // The manual's examples are the README's, without the console.
+  std::string explain = ReadmeBlock(readme, "$ weave32 --explain 2:9990/1 2>/dev/null");
+  explain = explain.substr(0, explain.find("$ weave32 --explain 9993/5"));
+  EXPECT_NE(manual.find("\n" + explain), std::string::npos) << explain;
+  std::string dryRun = ReadmeBlock(readme, "$ weave32 --dry-run");
+  dryRun = "$ weave32 --dry-run 2>/dev/null\n" + dryRun.substr(dryRun.find("--- route.cfg"));
+  EXPECT_NE(manual.find("\n" + dryRun), std::string::npos) << dryRun;
 }
 
 }  // namespace

@@ -280,6 +280,14 @@ TEST(FileLayerTest, ASecondRunFindsTheOutputFileHeldAndChangesNothing) {
     EXPECT_EQ(second.console, Banner() + "\nScanning config file...\nCannot open temp file.");
     EXPECT_EQ(dir.Read("sub/route.cfg"), kDest);
     EXPECT_TRUE(dir.Exists("sub/NW$WEAVE.$$$"));
+    // A dry run finds it held as well, and touches nothing.
+    const std::string held = dir.Read("sub/NW$WEAVE.$$$");
+    test::ProgramResult dry = RunProgramIn(dir.path(), {"--dry-run"});
+    EXPECT_EQ(dry.status, 1);
+    EXPECT_EQ(dry.console, Banner() + "\nScanning config file...\nCannot open temp file.");
+    EXPECT_EQ(dry.output, "");
+    EXPECT_EQ(dir.Read("sub/route.cfg"), kDest);
+    EXPECT_EQ(dir.Read("sub/NW$WEAVE.$$$"), held);
   }
   std::string firstConsole;
   EXPECT_EQ(console.Finish(first, firstConsole), 0);
