@@ -211,8 +211,15 @@ TEST(ReadmeTest, TheExplainSamplesAreWhatTheProgramPrints) {
 }
 
 TEST(ReadmeTest, TheManualShowsTheSameOutput) {
-  std::string manual = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/man/weave32.1");
-  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  // The manual as a reader sees it: roff's \- is a plain hyphen.
+  std::string manual;
+  for (char c : ReadFile(std::string(WEAVE_SOURCE_DIR) + "/man/weave32.1")) {
+    if (c == '-' && !manual.empty() && manual.back() == '\\') {
+      manual.back() = '-';
+    } else {
+      manual += c;
+    }
+  }
   std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
   // The manual's examples are the README's, without the console.
   std::string explain = ReadmeBlock(readme, "$ weave32 --explain 2:9990/1 2>/dev/null");
