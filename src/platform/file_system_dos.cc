@@ -224,6 +224,20 @@ class DosFileSystem : public FileSystem {
     return file;
   }
 
+  // A file that is there is opened for writing with every sharing allowed,
+  // which fails while another run holds it (where the system keeps holds,
+  // as SHARE and Windows do); nothing is written. One that is not there
+  // would be made.
+  bool CouldHold(const std::string& path) override {
+    if (IsDeviceName(path)) return false;
+    if (access(path.c_str(), F_OK) != 0) return true;
+    int fd = open(path.c_str(), O_WRONLY | O_BINARY | SH_DENYNO);
+    if (fd < 0) return false;
+    const bool file = !IsDeviceHandle(fd);
+    close(fd);
+    return file;
+  }
+
   // DOS names one file by one full name, letter case aside.
   bool SameFile(const std::string& a, const std::string& b) override {
     char nameA[FILENAME_MAX], nameB[FILENAME_MAX];

@@ -516,6 +516,57 @@ TEST(DosProgramTest, PathsWithADriveAndEitherSeparatorWork) {
             test::MaskTimeOnly(CrLf(hostRoute)));
 }
 
+// The example node in 8.3 names on C:, as DOS text files.
+void WriteDosExample(const TempDir& c) {
+  fs::create_directories(c.File("NODE/NODELIST"));
+  for (const char* file : kExampleFiles) {
+    test::WriteFile(c.File("NODE/" + Upper(file)), CrLf(test::ReadFile(kExample + file)));
+  }
+}
+
+// `diff` without the line that adds the new section's time.
+std::string WithoutTimeLine(const std::string& diff) {
+  const std::size_t at = diff.find("\n+;                     ");
+  return at == std::string::npos ? diff : diff.substr(0, at) + diff.substr(diff.find('\n', at + 1));
+}
+
+// A dry run shows the host's diff and changes nothing; an explanation is
+// the host's, word for word. Both go to the standard output, as DOS text.
+TEST(DosProgramTest, ADryRunAndAnExplanationAreTheHostsAndChangeNothing) {
+  TempDir hostDir;
+  fs::create_directory(hostDir.File("nodelist"));
+  for (const char* file : kExampleFiles) Copy(kExample + file, hostDir.File(file));
+  ProgramResult hostDry = RunProgramIn(hostDir.path(), {"--dry-run"});
+  ProgramResult hostExplain = RunProgramIn(hostDir.path(), {"--explain", "2:9990/1"});
+  ASSERT_EQ(hostDry.status, 0) << hostDry.console;
+  ASSERT_EQ(hostExplain.status, 0) << hostExplain.console;
+
+  TempDir c;
+  WriteDosExample(c);
+  const std::vector<std::string> before = Names(c.File("NODE"));
+  const std::string routeCfg = test::ReadFile(c.File("NODE/ROUTE.CFG"));
+  DosSession dos(c.path());
+  dos.Line("cd \\NODE");
+  std::size_t dry = dos.Run("D:\\WEAVE16.EXE --dry-run > E:\\DRY.TXT");
+  std::size_t explain = dos.Run("D:\\WEAVE16.EXE --explain 2:9990/1 > E:\\EXPLAIN.TXT");
+  dos.Go();
+  // DOS names the nodelist it found as the directory lists it.
+  auto onDos = [](const std::string& text) {
+    return Replace(text, "nodelist/nodelist.352", "nodelist/NODELIST.352");
+  };
+  EXPECT_EQ(dos.result(dry).status, 0);
+  EXPECT_EQ(dos.result(dry).console, DosConsole(onDos(hostDry.console)));
+  // The new section's time line is the only one that differs.
+  EXPECT_EQ(WithoutTimeLine(ReadDos(dos.scratch().path(), "DRY.TXT")),
+            WithoutTimeLine(CrLf(test::HostLineEnds(hostDry.output))));
+  EXPECT_EQ(dos.result(explain).status, 0);
+  EXPECT_EQ(dos.result(explain).console, DosConsole(onDos(hostExplain.console)));
+  EXPECT_EQ(ReadDos(dos.scratch().path(), "EXPLAIN.TXT"),
+            CrLf(onDos(test::HostLineEnds(hostExplain.output))));
+  EXPECT_EQ(Names(c.File("NODE")), before);
+  EXPECT_EQ(test::ReadFile(c.File("NODE/ROUTE.CFG")), routeCfg);
+}
+
 // The entries of a zip archive, directories left out.
 std::vector<std::string> Entries(const std::string& zip) {
   TempDir dir;
