@@ -21,6 +21,7 @@
 
 #include "platform/ascii.h"
 #include "platform/file_system.h"
+#include "platform/text_mode.h"
 #include "platform/replace_steps.h"
 
 // Arguments reach main() as they were typed: DOS programs expand no
@@ -30,8 +31,6 @@ extern "C" char** __crt0_glob_function(char*) { return nullptr; }
 namespace weave {
 namespace {
 
-constexpr std::size_t kTextChunk = 1 << 14;
-constexpr char kCtrlZ = '\x1a';
 // The bit of a handle's device information that marks a device.
 constexpr short kIsDevice = 0x80;
 
@@ -83,13 +82,13 @@ class DosInputFile : public InputFile {
 
   long Read(char* buffer, std::size_t size) override {
     if (!text_) return ReadHandle(fd_, buffer, size);
-    return ReadText(buffer, size);
+    return textReader_.Read(buffer, size, [this](char* data, std::size_t n) {
+      return ReadHandle(fd_, data, n);
+    });
   }
 
   bool Rewind() override {
-    raw_.clear();
-    next_ = 0;
-    ended_ = false;
+    textReader_.Restart();
     return lseek(fd_, 0, SEEK_SET) == 0;
   }
 
@@ -97,54 +96,10 @@ class DosInputFile : public InputFile {
   std::size_t SizeHint() const override { return size_; }
 
  private:
-  // Fills `raw_` with the next chunk of the file; false at its end, and
-  // `error` set as well when the read failed.
-  bool Refill(bool& error) {
-    raw_.resize(kTextChunk);
-    long n = ReadHandle(fd_, raw_.data(), raw_.size());
-    if (n < 0) error = true;
-    raw_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    next_ = 0;
-    return n > 0;
-  }
-
-  long ReadText(char* buffer, std::size_t size) {
-    std::size_t out = 0;
-    while (out < size && !ended_) {
-      bool error = false;
-      if (next_ == raw_.size() && !Refill(error)) {
-        if (error) return -1;
-        ended_ = true;
-        break;
-      }
-      char c = raw_[next_++];
-      if (c == kCtrlZ) {
-        ended_ = true;
-        break;
-      }
-      if (c == '\r') {
-        // A CR counts as part of a line end only when an LF follows it,
-        // perhaps in the next chunk.
-        if (next_ == raw_.size() && !Refill(error)) {
-          if (error) return -1;
-          ended_ = true;
-        }
-        if (next_ < raw_.size() && raw_[next_] == '\n') {
-          c = '\n';
-          ++next_;
-        }
-      }
-      buffer[out++] = c;
-    }
-    return static_cast<long>(out);
-  }
-
   int fd_;
   bool text_;
   std::size_t size_;
-  std::vector<char> raw_;
-  std::size_t next_ = 0;
-  bool ended_ = false;
+  TextModeReader textReader_;
 };
 
 // Opened denying others all access: where the system shares files (SHARE,

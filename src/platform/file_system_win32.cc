@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text_mode.h"
 
 namespace weave {
 namespace {
 
-constexpr std::size_t kTextChunk = 1 << 14;
-constexpr char kCtrlZ = '\x1a';
 
 // Reads all it asks for unless the file ends; -1 on a read error.
 long ReadHandle(HANDLE handle, char* buffer, std::size_t size) {
@@ -38,65 +37,21 @@ class Win32InputFile : public InputFile {
 
   long Read(char* buffer, std::size_t size) override {
     if (!text_) return ReadHandle(handle_, buffer, size);
-    return ReadText(buffer, size);
+    return textReader_.Read(buffer, size, [this](char* data, std::size_t n) {
+      return ReadHandle(handle_, data, n);
+    });
   }
 
   bool Rewind() override {
-    raw_.clear();
-    next_ = 0;
-    ended_ = false;
+    textReader_.Restart();
     LARGE_INTEGER zero{};
     return SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN) != 0;
   }
 
  private:
-  // Fills `raw_` with the next chunk of the file; false at its end, and
-  // `error` set as well when the read failed.
-  bool Refill(bool& error) {
-    raw_.resize(kTextChunk);
-    long n = ReadHandle(handle_, raw_.data(), raw_.size());
-    if (n < 0) error = true;
-    raw_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    next_ = 0;
-    return n > 0;
-  }
-
-  long ReadText(char* buffer, std::size_t size) {
-    std::size_t out = 0;
-    while (out < size && !ended_) {
-      bool error = false;
-      if (next_ == raw_.size() && !Refill(error)) {
-        if (error) return -1;
-        ended_ = true;
-        break;
-      }
-      char c = raw_[next_++];
-      if (c == kCtrlZ) {
-        ended_ = true;
-        break;
-      }
-      if (c == '\r') {
-        // A CR counts as part of a line end only when an LF follows it,
-        // perhaps in the next chunk.
-        if (next_ == raw_.size() && !Refill(error)) {
-          if (error) return -1;
-          ended_ = true;
-        }
-        if (next_ < raw_.size() && raw_[next_] == '\n') {
-          c = '\n';
-          ++next_;
-        }
-      }
-      buffer[out++] = c;
-    }
-    return static_cast<long>(out);
-  }
-
   HANDLE handle_;
   bool text_;
-  std::vector<char> raw_;
-  std::size_t next_ = 0;
-  bool ended_ = false;
+  TextModeReader textReader_;
 };
 
 // One handle writes and holds: it shares nothing but deletion, so no other

@@ -181,8 +181,12 @@ TEST(ReadmeTest, TheDryRunSampleIsWhatTheProgramPrints) {
   std::string readme = ReadFile(std::string(WEAVE_SOURCE_DIR) + "/README.md");
   TempDir dir;
   CopyExampleNode(dir);
-  // The sysop has run weave before, then changes the last line.
+  // The sysop has run weave the night before, then changes the last line.
   ASSERT_EQ(RunProgramIn(dir.path(), {}).status, 0);
+  std::string routeCfg = test::MaskTimeOnly(dir.Read("route.cfg"));
+  ASSERT_NE(routeCfg.find("<time>"), std::string::npos);
+  routeCfg.replace(routeCfg.find("<time>"), 6, "Wed Dec 30 03:00:01 2026");
+  dir.Write("route.cfg", routeCfg);
   const std::string before = "DefaultRoute 2:9990/20 2:9994/*\n";
   const std::string after = "DefaultRoute 2:9990/20 2:9994/* 2:9995/*\n";
   EXPECT_NE(readme.find("    " + after), std::string::npos);
@@ -192,8 +196,10 @@ TEST(ReadmeTest, TheDryRunSampleIsWhatTheProgramPrints) {
   dir.Write("weavegen.cfg", config);
   test::ProgramResult result = RunProgramIn(dir.path(), {"--dry-run"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(ReadmeBlock(readme, "$ weave32 --dry-run"),
-            "$ weave32 --dry-run\n" + result.console + test::HostLineEnds(result.output));
+  // This run's own time aside.
+  EXPECT_EQ(test::MaskTimeOnly(ReadmeBlock(readme, "$ weave32 --dry-run")),
+            test::MaskTimeOnly("$ weave32 --dry-run\n" + result.console +
+                               test::HostLineEnds(result.output)));
 }
 
 TEST(ReadmeTest, TheExplainSamplesAreWhatTheProgramPrints) {
