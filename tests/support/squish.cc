@@ -79,7 +79,8 @@ SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addre
   for (const char* sub : {"in", "netmail", "bad", "dupes"}) {
     std::filesystem::create_directory(dir.File(sub));
   }
-  // The first archiver is the one Squish packs with; it needs a full path.
+  // The first archiver is the one Squish packs with; its commands need
+  // full paths. A zip archive begins with the bytes "PK\3\4".
   dir.Write("compress.cfg",
             "Archiver ZIP\n"
             "  Extension ZIP\n"
@@ -99,8 +100,8 @@ SquishNode::SquishNode(const TempDir& dir, const std::vector<std::string>& addre
             "Compress " + dir.File("compress.cfg") + "\n"
             "Routing " + routeFile + "\n"
             "LogFile " + dir.File("squish.log") + "\n"
-            // As Squish's own configuration has it: packets for one net and
-            // node in two zones are otherwise taken for one.
+            // Otherwise packets for one net and node in two zones are
+            // taken for one.
             "CheckZones\n";
   dir.Write("squish.cfg", config);
   MakeOutbound();
