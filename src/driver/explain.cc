@@ -81,17 +81,9 @@ bool ExplainAddressIsWellFormed(std::string_view text) {
 
 namespace {
 
-constexpr std::uint16_t kSquishKind = 1;
 // A number no address of a section holds: a link is written there to find
 // its lines.
 constexpr std::uint16_t kElsewhere = 0xFFFE;
-constexpr std::uint16_t kHptKind = 11;
-
-const char* DialectName(std::uint16_t kind) {
-  static const char* const kNames[] = {"",     "Squish", "iTrack", "T-mail",    "BPack", "Imbink",
-                                       "Xmail", "ifmail", "BiP",    "Unimail", "CrashMail", "hpt"};
-  return kind < std::size(kNames) ? kNames[kind] : "";
-}
 
 const char* FlavourName(std::uint16_t flags) {
   static const char* const kNames[] = {"Crash", "Direct", "Hold", "Normal"};
@@ -166,7 +158,6 @@ class Routing {
     }
     return best;
   }
-
 
  private:
   const RunState& run_;
@@ -502,7 +493,7 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
   const NodeAddress& address = asked.node;
   std::string out = "Explaining " + routing.Address(address) +
                     (asked.hasPoint ? "." + std::to_string(asked.point) : "") + " (" +
-                    DialectName(run.routeKind) + "):\n";
+                    DialectOfKind(run.routeKind)->name + "):\n";
   if (asked.hasPoint && asked.point != 0) {
     out += "  A point: its mail goes as its node's, " + routing.Address(address) + ".\n";
   }

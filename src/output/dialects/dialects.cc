@@ -11,17 +11,17 @@ namespace weave {
 namespace {
 
 constexpr Dialect kDialects[] = {
-    {"squish", 1, WriteSquish, true},
-    {"itrack", 2, WriteITrack, true},
-    {"tmail", kTMailKind, WriteTMail, true},
-    {"bpack", 4, WriteBPack, true},
-    {"imbink", 5, WriteImbink, true},
-    {"xmail", 6, WriteXmail, false},
-    {"ifmail", 7, WriteIfmail, false},
-    {"bip", 8, WriteBiP, true},
-    {"unimail", 9, WriteUnimail, true},
-    {"crashmail", 10, WriteCrashMail, false},
-    {"hpt", 11, WriteHpt, true},
+    {"squish", kSquishKind, "Squish", WriteSquish, true},
+    {"itrack", 2, "iTrack", WriteITrack, true},
+    {"tmail", kTMailKind, "T-mail", WriteTMail, true},
+    {"bpack", 4, "BPack", WriteBPack, true},
+    {"imbink", 5, "Imbink", WriteImbink, true},
+    {"xmail", 6, "Xmail", WriteXmail, false},
+    {"ifmail", 7, "ifmail", WriteIfmail, false},
+    {"bip", 8, "BiP", WriteBiP, true},
+    {"unimail", 9, "Unimail", WriteUnimail, true},
+    {"crashmail", 10, "CrashMail", WriteCrashMail, false},
+    {"hpt", kHptKind, "hpt", WriteHpt, true},
 };
 
 }  // namespace
@@ -35,15 +35,19 @@ const Dialect* MatchDialect(const char* argument) {
   return nullptr;
 }
 
-void WriteDialect(RunState& run) {
+const Dialect* DialectOfKind(std::uint16_t kind) {
   for (const Dialect& dialect : kDialects) {
-    if (dialect.kind == run.routeKind) {
-      PrepareWalkLists(run, dialect.walksLinks);
-      dialect.write(run);
-      EndWalkLists(run);
-      return;
-    }
+    if (dialect.kind == kind) return &dialect;
   }
+  return nullptr;
+}
+
+void WriteDialect(RunState& run) {
+  const Dialect* dialect = DialectOfKind(run.routeKind);
+  if (dialect == nullptr) return;
+  PrepareWalkLists(run, dialect->walksLinks);
+  dialect->write(run);
+  EndWalkLists(run);
 }
 
 }  // namespace weave

@@ -21,16 +21,23 @@ struct Dialect {
   // Compared, letter case aside, with the beginning of the RouteType value.
   const char* word;
   std::uint16_t kind;
+  // The mail processor's name, as a sysop reads it.
+  const char* name;
   DialectWriter write;
   // Its link lines list what the tree walk below each link finds (the
   // others go through the route table item by item).
   bool walksLinks;
 };
 
+inline constexpr std::uint16_t kSquishKind = 1;
 inline constexpr std::uint16_t kTMailKind = 3;
+inline constexpr std::uint16_t kHptKind = 11;
 
 // The first dialect whose word begins `argument`, or null.
 const Dialect* MatchDialect(const char* argument);
+
+// The dialect of RouteKind `kind`, or null.
+const Dialect* DialectOfKind(std::uint16_t kind);
 
 // Writes the routing section with the writer of the run's RouteKind.
 void WriteDialect(RunState& run);
