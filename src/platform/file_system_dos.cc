@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/drive_paths.h"
 #include "platform/file_system.h"
 #include "platform/text_mode.h"
 #include "platform/replace_steps.h"
@@ -33,8 +34,6 @@ namespace {
 
 // The bit of a handle's device information that marks a device.
 constexpr short kIsDevice = 0x80;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The names DOS gives its devices in every directory and with any
 // extension: opening one talks to the device (a console read waits for
@@ -272,14 +271,7 @@ FileSystem& HostFileSystem() {
   return files;
 }
 
-std::string DirectoryPart(const std::string& path) {
-  // The directory ends at the last separator; a drive ("C:") with no
-  // separator after it is a directory of its own (that drive's current one).
-  std::size_t end = path.size();
-  while (end > 0 && !IsSeparator(path[end - 1])) --end;
-  if (end == 0 && path.size() >= 2 && path[1] == ':') end = 2;
-  return path.substr(0, end);
-}
+std::string DirectoryPart(const std::string& path) { return DriveDirectoryPart(path); }
 
 std::string_view TextLineEnd() { return "\r\n"; }
 

@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/drive_paths.h"
 #include "platform/file_system.h"
 #include "platform/text_mode.h"
 
 namespace weave {
 namespace {
-
 
 // Reads all it asks for unless the file ends; -1 on a read error.
 long ReadHandle(HANDLE handle, char* buffer, std::size_t size) {
@@ -88,8 +88,6 @@ HANDLE OpenExisting(const std::string& path, DWORD access, DWORD flags) {
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                      nullptr, OPEN_EXISTING, flags, nullptr);
 }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 class Win32FileSystem : public FileSystem {
  public:
@@ -219,14 +217,7 @@ FileSystem& HostFileSystem() {
   return files;
 }
 
-std::string DirectoryPart(const std::string& path) {
-  // The directory ends at the last separator; a drive ("C:") with no
-  // separator after it is a directory of its own (that drive's current one).
-  std::size_t end = path.size();
-  while (end > 0 && !IsSeparator(path[end - 1])) --end;
-  if (end == 0 && path.size() >= 2 && path[1] == ':') end = 2;
-  return path.substr(0, end);
-}
+std::string DirectoryPart(const std::string& path) { return DriveDirectoryPart(path); }
 
 std::string_view TextLineEnd() { return "\r\n"; }
 
