@@ -32,9 +32,7 @@ void AttachToBestCover(RunState& run, std::uint16_t i) {
   for (int n = 0; n < kChainCheckLength && k != kNoItem; ++n) {
     if (k == i) {
       if (run.provenance.recording) {
-        std::vector<std::uint16_t>& refused = run.provenance.refusedCover;
-        if (refused.size() < routes.count()) refused.resize(routes.count(), kNoItem);
-        refused[i] = best;
+        NoteFor(run.provenance.refusedCover, routes.count(), i, best);
       }
       return;
     }
@@ -52,10 +50,6 @@ void PrintLoop(RunState& run, const NodeAddress& target) {
   PrintNotice(run, kMsgRouteLoop, target);
 }
 
-// Step 3 for one item routed via a relay that is routed itself: skip
-// relays until the item hangs directly below a root or a link that is no
-// pattern; a chain that returns to the item, or never ends, makes it a
-// root.
 // Every item's via, as one step of resolution leaves them.
 std::vector<std::uint16_t> Vias(const RouteTable& items) {
   std::vector<std::uint16_t> vias(items.count());
@@ -66,11 +60,13 @@ std::vector<std::uint16_t> Vias(const RouteTable& items) {
 // Loop detection made item `root` a root, found from the chain of `from`.
 void NoteLoop(RunState& run, std::uint16_t root, std::uint16_t from) {
   if (!run.provenance.recording) return;
-  std::vector<std::uint16_t>& found = run.provenance.loopFoundFrom;
-  if (found.size() < run.routes.count()) found.resize(run.routes.count(), kNoItem);
-  found[root] = from;
+  NoteFor(run.provenance.loopFoundFrom, run.routes.count(), root, from);
 }
 
+// Step 3 for one item routed via a relay that is routed itself: skip
+// relays until the item hangs directly below a root or a link that is no
+// pattern; a chain that returns to the item, or never ends, makes it a
+// root.
 void ShortenChain(RunState& run, const std::vector<std::uint8_t>& marks, std::uint16_t i) {
   RouteTable& routes = run.routes;
   // Reads go through the const accessor; the other one counts a change.

@@ -30,6 +30,14 @@ struct RouteOrigin {
   std::uint32_t relayLine = 0;
 };
 
+// Sets the note of item `i` in `notes`, which first grows to `count` items
+// with none (kNoItem).
+inline void NoteFor(std::vector<std::uint16_t>& notes, std::size_t count, std::uint16_t i,
+                    std::uint16_t note) {
+  if (notes.size() < count) notes.resize(count, kNoItem);
+  notes[i] = note;
+}
+
 struct Provenance {
   // Only a run that is asked to explain keeps what follows; for any other
   // the sources only set `current`.
