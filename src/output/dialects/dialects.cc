@@ -22,6 +22,7 @@ constexpr Dialect kDialects[] = {
     {"unimail", 9, "Unimail", WriteUnimail, true},
     {"crashmail", 10, "CrashMail", WriteCrashMail, false},
     {"hpt", kHptKind, "hpt", WriteHpt, true},
+    {"sbbsecho", kSbbsechoKind, "SBBSecho", WriteSbbsecho, false},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Dialect {
 inline constexpr std::uint16_t kSquishKind = 1;
 inline constexpr std::uint16_t kTMailKind = 3;
 inline constexpr std::uint16_t kHptKind = 11;
+inline constexpr std::uint16_t kSbbsechoKind = 12;
 
 // The first dialect whose word begins `argument`, or null.
 const Dialect* MatchDialect(const char* argument);
@@ -88,6 +89,16 @@ void WriteUnimailSendBlock(RunState& run);
 void WriteCrashMail(RunState& run);
 
 void WriteHpt(RunState& run);
+
+void WriteSbbsecho(RunState& run);
+
+// A routed item (via neither kNoItem nor kCovered, target neither a link nor
+// our own) that goes via a link whose address is a pattern not covering the
+// item's target: no node to send its mail to.
+bool RoutedViaUncoveringPatternLink(const RunState& run, std::uint16_t item);
+// Names on the console, in table order, each such item and its link: its
+// mail is left to a wider route.
+void WarnOfPatternLinkRoutes(RunState& run);
 
 }  // namespace weave
 
