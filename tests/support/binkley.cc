@@ -81,14 +81,18 @@ std::string StoredNetmail(const std::string& fromText, const std::string& destin
   return message;
 }
 
-std::vector<OutboundFile> ListOutbound(const std::string& root, unsigned mainZone) {
+std::vector<OutboundFile> ListOutbound(const std::string& outbound, unsigned mainZone) {
   std::vector<OutboundFile> files;
-  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+  const std::filesystem::path main(outbound);
+  const std::string base = main.filename().string();
+  if (!std::filesystem::is_directory(main.parent_path())) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(main.parent_path())) {
     // "out" for the main zone, "out.003" for zone 3.
     const std::string name = entry.path().filename().string();
     unsigned zone = mainZone;
-    if (name != "out" && (name.size() != 7 || name.compare(0, 4, "out.") != 0 ||
-                          std::sscanf(name.c_str() + 4, "%3x", &zone) != 1)) {
+    if (name != base && (name.size() != base.size() + 4 || name.compare(0, base.size(), base) != 0 ||
+                         name[base.size()] != '.' ||
+                         std::sscanf(name.c_str() + base.size() + 1, "%3x", &zone) != 1)) {
       continue;
     }
     for (const auto& file : std::filesystem::recursive_directory_iterator(entry.path())) {
@@ -128,9 +132,9 @@ void AddPackedDestinations(const std::string& content, const std::string& delive
   }
 }
 
-std::string OutboundListing(const std::string& root, unsigned mainZone) {
+std::string OutboundListing(const std::string& outbound, unsigned mainZone) {
   std::string listing;
-  for (const OutboundFile& file : ListOutbound(root, mainZone)) {
+  for (const OutboundFile& file : ListOutbound(outbound, mainZone)) {
     listing += file.path.string() + " (" + file.delivery + ")\n";
   }
   return listing;

@@ -34,10 +34,10 @@ struct OutboundFile {
   bool flow;
 };
 
-// The flow files and packets below `root`/out (the zone `mainZone`) and
-// `root`/out.ZZZ (zone ZZZ in hex), points in their NNNNnnnn.pnt folders,
-// sorted by path.
-std::vector<OutboundFile> ListOutbound(const std::string& root, unsigned mainZone);
+// The flow files and packets in the folder `outbound` (the zone
+// `mainZone`) and in the folders beside it named like it with ".ZZZ" (zone
+// ZZZ in hex), points in their NNNNnnnn.pnt folders, sorted by path.
+std::vector<OutboundFile> ListOutbound(const std::string& outbound, unsigned mainZone);
 
 // Adds the destination of every packed message in `content` to `routes`,
 // as going to `delivery`; several deliveries of one destination are joined
@@ -46,7 +46,7 @@ void AddPackedDestinations(const std::string& content, const std::string& delive
                            std::map<std::string, std::string>& routes);
 
 // The outbound's files, one a line, for messages.
-std::string OutboundListing(const std::string& root, unsigned mainZone);
+std::string OutboundListing(const std::string& outbound, unsigned mainZone);
 
 }  // namespace weave::test
 

@@ -113,7 +113,7 @@ std::string FlowContent(const std::string& root, const std::filesystem::path& fl
 
 std::map<std::string, std::string> SquishNode::Routes() const {
   std::map<std::string, std::string> routes;
-  for (const OutboundFile& file : ListOutbound(dir_.path(), ZoneOf(main_))) {
+  for (const OutboundFile& file : ListOutbound(dir_.File("out"), ZoneOf(main_))) {
     AddPackedDestinations(
         file.flow ? FlowContent(dir_.path(), file.path) : ReadFile(file.path.string()),
         file.delivery, routes);
@@ -122,7 +122,7 @@ std::map<std::string, std::string> SquishNode::Routes() const {
 }
 
 std::string SquishNode::OutboundListing() const {
-  return test::OutboundListing(dir_.path(), ZoneOf(main_));
+  return test::OutboundListing(dir_.File("out"), ZoneOf(main_));
 }
 
 void SquishNode::Clear() {
