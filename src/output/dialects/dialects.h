@@ -43,6 +43,15 @@ const Dialect* DialectOfKind(std::uint16_t kind);
 // Writes the routing section with the writer of the run's RouteKind.
 void WriteDialect(RunState& run);
 
+// True for a routed item (via neither kNoItem nor kCovered, its target
+// neither a link nor one of our own addresses) that goes via a link whose
+// address is a pattern that does not cover the item's target: there is no
+// node to send its mail to. The Squish, CrashMail, hpt and SBBSecho
+// sections leave such an item out, and its mail goes by a wider line.
+bool RoutedViaUncoveringPatternLink(const RunState& run, std::uint16_t item);
+// Names each such item and its link on the console, in table order.
+void WarnOfPatternLinkRoutes(RunState& run);
+
 void WriteSquish(RunState& run);
 // Names on the console, in table order, each link of none of Crash, Direct
 // and Hold whose mail a Route line of another link address takes on: one
@@ -91,14 +100,6 @@ void WriteCrashMail(RunState& run);
 void WriteHpt(RunState& run);
 
 void WriteSbbsecho(RunState& run);
-
-// A routed item (via neither kNoItem nor kCovered, target neither a link nor
-// our own) that goes via a link whose address is a pattern not covering the
-// item's target: no node to send its mail to.
-bool RoutedViaUncoveringPatternLink(const RunState& run, std::uint16_t item);
-// Names on the console, in table order, each such item and its link: its
-// mail is left to a wider route.
-void WarnOfPatternLinkRoutes(RunState& run);
 
 }  // namespace weave
 

@@ -1,5 +1,6 @@
 // Squish: Send statements naming the links by flavour, then one Route
-// statement per link and section.
+// statement per link and section; a link that is a pattern has only its
+// Send statement.
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "run/run_state.h"
@@ -35,6 +36,10 @@ namespace {
 
 // WriteSections calls it only for a link whose line lists anything.
 void WriteSquishRouteLine(RunState& run, std::uint16_t link) {
+  // Squish puts our own node number into the wildcards of a Route line's
+  // target: a pattern link's mail goes by its Send line, and what is routed
+  // via it by wider lines.
+  if (IsPattern(run.links[link].address)) return;
   BuildSquishRoutePrefix(run, run.links[link]);
   WriteLinkLine(run, link, false);
 }
@@ -43,6 +48,7 @@ void WriteSquishRouteLine(RunState& run, std::uint16_t link) {
 
 void WriteSquish(RunState& run) {
   SetFormat(run, kSquishFormat);
+  WarnOfPatternLinkRoutes(run);
   WarnOfHandedOnNormalLinks(run);
   WriteCommonHeader(run, "Squish");
   run.splice.output.Write("; *** Direct links\n;\n");

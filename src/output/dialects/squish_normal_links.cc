@@ -102,7 +102,8 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
       const std::uint16_t linkItem = listings.LinkItem(i);
       if (linkItem == kNoItem) return;
       const NodeAddress& other = run.routes[linkItem].target;
-      if (other == link.address) return;
+      // A pattern link has no Route lines.
+      if (other == link.address || IsPattern(other)) return;
       if (noArc || listings.Files(i, other)) handedOn = true;
     });
   }

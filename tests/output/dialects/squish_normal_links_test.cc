@@ -28,12 +28,14 @@ struct Listing {
 };
 
 // What the Route lines of every link list, over all sections: the walk
-// below each link's item, as WalkRoutedVia goes.
+// below each link's item, as WalkRoutedVia goes. A pattern link has no
+// Route lines.
 std::vector<Listing> EveryListing(const RunState& run) {
   const RouteTable& routes = run.routes;
   std::vector<Listing> listed;
   std::vector<std::uint16_t> pending;
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    if (IsPattern(run.links[k].address)) continue;
     const std::uint16_t linkItem = FindRouteItem(run, run.links[k].address);
     if (linkItem == kNoItem) continue;
     pending.assign(1, linkItem);

@@ -16,7 +16,8 @@ const char kRoute[] = ";\n; *** Route\n;\n";
 
 // A link with nothing routed through it is sent to but has no Route line;
 // Crash with Normal is listed under both and routes as Crash. A net link
-// appears in the send block of the Nets section only. A long Route line
+// appears in the send block of the Nets section only, and has no Route
+// line for what is routed via it. A long Route line
 // wraps at 64 and the continuation repeats the whole prefix, abbreviated
 // against the link again, here in another net.
 const test::DialectInput kSendAndWrap = {
@@ -108,15 +109,19 @@ const DialectCase kCases[] = {
          "; *** Zones\n"
          "; *** Default\n",
      ""},
+    // Squish would fill the wildcard of a Route line's target with our own
+    // node number: the net link has its Send line only, and what goes via
+    // it is left to wider lines.
     {test::kPatternLink,
      std::string(kOpening) + kRoute +
          "; *** Nodes\n"
          "; *** Nets\n"
          "Send Crash   244/All\n"
-         "Route Crash             2:244/All  245/All\n"
          "; *** Zones\n"
          "; *** Default\n",
-     ""},
+     "",
+     "\n 2:245/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
     {test::kNormalLink,
      std::string(kOpening) + "Send Normal  6\n" + kRoute +
          "; *** Nodes\n"
@@ -173,11 +178,13 @@ const DialectCase kCases[] = {
          "Route Crash             2:240/1  250/115\n"
          "; *** Nets\n"
          "Send Direct  244/All\n"
-         "Route Direct            2:244/All  245/All\n"
          "; *** Zones\n"
-         "Route Direct            2:244/All  3:All/All\n"
          "; *** Default\n",
-     ""},
+     "",
+     "\n 2:245/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."
+     "\n 3:All/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
     {kNoArcLinks,
      std::string(kOpening) +
          "Send Normal  4\n"
