@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/husky.h"
+#include "support/sbbsecho.h"
 #include "support/squish.h"
 #include "support/test_support.h"
 
@@ -105,6 +106,8 @@ TEST(ExampleNodeTest, OtherDialectsKeepTheLinesOutsideTheMarkers) {
        "; --- routing by weave ends ---\n"},
       {"hpt.cfg", "husky/routing", "# --- routing by weave begins ---\n",
        "# --- routing by weave ends ---\n"},
+      {"sbbsecho.cfg", "sbbs/routing.ini", "; --- routing by weave begins ---\n",
+       "; --- routing by weave ends ---\n"},
   };
   for (const auto& c : kConfigs) {
     SCOPED_TRACE(c.config);
@@ -271,6 +274,51 @@ TEST(ExampleNodeTest, SquishRunsTheRouteCfgAsItsCommentsSay) {
           << dir.Read("route.cfg") << run.output << squish.OutboundListing();
     }
   }
+}
+
+// sbbsecho.ini ends with the anchor section and the include line, after
+// every section of the sysop's, so that the routing comes after them.
+TEST(ExampleNodeTest, TheSbbsechoConfigurationIncludesTheRoutingLast) {
+  const std::string ini = test::ReadFile(kExample + "/sbbs/sbbsecho.ini");
+  const std::string tail = "\n[weave]\n!include routing.ini\n";
+  ASSERT_GE(ini.size(), tail.size());
+  EXPECT_EQ(ini.substr(ini.size() - tail.size()), tail);
+  EXPECT_LT(ini.rfind("\n[node:"), ini.size() - tail.size());
+}
+
+// SBBSecho runs the example's sbbsecho.ini as it stands, in a Synchronet
+// tree of the test's own, with the routing file that sbbsecho.cfg writes:
+// each netmail lands in a packet for the node the routing gives, with the
+// flavour of that node's section in sbbsecho.ini (normal without one).
+TEST(ExampleNodeTest, SbbsechoRunsTheExampleConfigurationAlongItsSection) {
+  if (std::string missing = test::MissingSbbsecho(); !missing.empty()) GTEST_SKIP() << missing;
+  TempDir dir;
+  CopyExample(dir);
+  ASSERT_EQ(RunProgramIn(dir.path(), {"sbbsecho.cfg"}).status, 0);
+  test::SbbsechoNode sbbsecho(dir, {"2:9990/10", "21:1/110"}, dir.Read("sbbs/sbbsecho.ini"));
+  // SBBSecho reads Unix text, whichever program wrote the section.
+  const std::string routing = test::HostLineEnds(dir.Read("sbbs/routing.ini"));
+  dir.Write("ctrl/routing.ini", routing);
+  const std::map<std::string, std::string> kExpected = {
+      {"2:9990/21", "2:9990/20 direct"},      // below the other hub
+      {"2:9993/5", "2:9990/20 direct"},       // its neighbour, by trust
+      {"2:9994/3", "2:9990/20 direct"},       // the net it carries
+      {"2:9990/20", "2:9990/20 direct"},      // the hub itself
+      {"2:9991/7", "2:9991/1 normal"},        // the neighbour net
+      {"2:9992/1", "2:9991/1 normal"},        // and the net below it
+      {"21:5/5", "21:1/100 normal"},          // the othernet
+      {"21:1/100.2", "21:1/100 normal"},      // a point of its hub
+      {"2:9990/11", "2:9990/11 normal"},      // routed via us
+      {"2:9990/30", "2:9990/0 crash"},        // the rest of our net
+      {"1:1/1", "2:9990/0 crash"},            // the world
+      {"2:9990/0.4", "2:9990/0 crash"},       // a point of our host
+      {"2:9990/10.1", "2:9990/10.1 normal"},  // our own point
+      {"21:1/110.2", "21:1/110.2 normal"},    // one of our other address
+  };
+  for (const auto& [destination, route] : kExpected) sbbsecho.WriteNetmail(destination);
+  const test::ProgramResult run = sbbsecho.Run();
+  EXPECT_EQ(run.status, 0) << run.output << run.console;
+  EXPECT_EQ(sbbsecho.Routes(), kExpected) << routing << sbbsecho.Listing();
 }
 
 }  // namespace
