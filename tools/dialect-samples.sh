@@ -41,3 +41,4 @@ sample bip BiP
 sample unimail Unimail
 sample crashmail CrashMail
 sample hpt hpt
+sample sbbsecho SBBSecho

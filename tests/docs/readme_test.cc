@@ -74,7 +74,7 @@ TEST(ReadmeTest, DialectSamplesAreWhatTheProgramWrites) {
     EXPECT_NE(readme.find("    " + line + "\n"), std::string::npos) << line;
   }
   for (const char* word : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
-                           "ifmail", "bip", "unimail", "crashmail", "hpt"}) {
+                           "ifmail", "bip", "unimail", "crashmail", "hpt", "sbbsecho"}) {
     EXPECT_EQ(MaskTime(ReadmeSample(readme, word)), MaskTime(ProgramSample(word)))
         << word;
   }
