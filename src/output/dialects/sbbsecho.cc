@@ -142,7 +142,6 @@ void WriteSbbsechoSection(RunState& run) {
 void WriteSbbsecho(RunState& run) {
   SetFormat(run, kSbbsechoFormat);
   run.commentChar = ';';
-  WarnOfPatternLinkRoutes(run);
   WriteCommonHeader(run, "SBBSecho");
   WriteEachSection(run, SectionOrder::kNarrowestFirst, WriteSbbsechoSection);
 }
