@@ -134,6 +134,7 @@ class Routing {
     if (FindRouteItem(run_, routes_[via].target) != via) return kNoItem;
     if (IsLinkItem(i) || IsOwn(i)) return kNoItem;
     if (run_.routeKind == kHptKind && !HptNames(routes_[via].target)) return kNoItem;
+    if (run_.routeKind == kSbbsechoKind && !RouteNames(routes_[via].target)) return kNoItem;
     if (LeftOut(i)) return kNoItem;
     return via;
   }
@@ -142,6 +143,10 @@ class Routing {
   bool HptNames(const NodeAddress& link) const {
     return !IsPattern(link) && !run_.ownAddresses.IsOwnAddress(link);
   }
+
+  // SBBSecho's Route names a node to send to, and never one of ours; a
+  // pattern link's own section still sends the mail of its nodes to them.
+  bool RouteNames(const NodeAddress& link) const { return HptNames(link); }
 
   // Where mail covered by item `i` goes: its link when the item is a link's
   // own, else the link whose lines list it; kNoItem when neither.
@@ -368,6 +373,11 @@ std::string WhyNotListed(const RunState& run, const Routing& routing, std::uint1
   if (run.routeKind == kHptKind && !routing.HptNames(routes[via].target)) {
     return "it goes via " + routing.Text(via) + ", for which hpt has no statement (" +
            (IsPattern(routes[via].target) ? "a pattern link" : "one of our own addresses") + ")";
+  }
+  if (run.routeKind == kSbbsechoKind && !routing.RouteNames(routes[via].target)) {
+    return "it goes via " + routing.Text(via) + ", which no Route of SBBSecho's can name (" +
+           (IsPattern(routes[via].target) ? "a pattern link" : "one of our own addresses") +
+           "), and is left to a wider section";
   }
   return "";
 }

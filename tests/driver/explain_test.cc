@@ -414,6 +414,28 @@ DefaultRoute 2:100/2 2:100/*
   Lines of the new dest that list 2:100/All:
     14: Route Crash             2:100/2  100/All
 )"},
+    // A Route names a node: what goes via the net link has no section, and
+    // the link's own section sends the mail of its nodes to them.
+    {"sbbsecho pattern link", "sbbsecho", "yes",
+     R"(Link 2:100/2 c
+Link 2:101/* d
+DefaultRoute 2:101/* 2:101/5
+DefaultRoute 2:100/2 World
+)",
+     {},
+     "2:101/5",
+     R"(Explaining 2:101/5 (SBBSecho):
+  Decided by 2:101/All, the most specific entry that covers it.
+  Its own item is in no line: it goes via 2:101/All, which no Route of SBBSecho's can name (a pattern link), and is left to a wider section.
+  Mail goes to 2:101/5 itself, which the pattern link 2:101/All covers, flavour Direct.
+  The chain of 2:101/5 as the rules gave it:
+    2:101/5 via 2:101/All: DefaultRoute line, weavegen.cfg line 9
+    2:101/All is a link: Link line, weavegen.cfg line 8
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list 2:101/All:
+    10: [node:2:101/ALL]
+)"},
 };
 
 // "    13: Route Crash ..." lines after "Lines of the new": number and text.
@@ -516,7 +538,10 @@ std::optional<LinkRecord> NamedLink(const RunState& run, const NodeAddress& addr
 std::optional<LinkRecord> TreeRoute(const RunState& run, const NodeAddress& destination,
                                     const std::string& dialect) {
   const bool hpt = dialect == "hpt";
-  const bool leavesOut = hpt || dialect == "squish" || dialect == "crashmail";
+  // SBBSecho's Route, like hpt's statements, names no pattern link and
+  // none of ours; a pattern link's own section works all the same.
+  const bool nodeRelays = hpt || dialect == "sbbsecho";
+  const bool leavesOut = nodeRelays || dialect == "squish" || dialect == "crashmail";
   std::vector<std::uint16_t> covering;
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
     if (Covers(run.routes[i].target, destination)) covering.push_back(i);
@@ -533,7 +558,7 @@ std::optional<LinkRecord> TreeRoute(const RunState& run, const NodeAddress& dest
                !run.ownAddresses.IsOwnAddress(item.target)) {
       const NodeAddress& relay = run.routes[item.via].target;
       if (leavesOut && IsPattern(relay) && !Covers(relay, item.target)) continue;
-      link = NamedLink(run, relay, hpt);
+      link = NamedLink(run, relay, nodeRelays);
     }
     if (link) return link;
   }
@@ -601,7 +626,7 @@ TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
     for (std::uint16_t i = 0; i < tree->routes.count(); ++i) add(tree->routes[i].target);
     for (std::uint16_t i = 0; i < tree->links.count(); ++i) add(tree->links[i].address);
     for (const char* dialect : {"hpt", "squish", "itrack", "tmail", "tmailn", "bpack", "imbink",
-                                "xmail", "ifmail", "bip", "unimail", "crashmail"}) {
+                                "xmail", "ifmail", "bip", "unimail", "crashmail", "sbbsecho"}) {
       for (const char* minimize : {"no", "yes"}) {
         TempDir dir;
         std::string config = std::string("Address ") + test::kRandomMainAddress + "\nAddress " +
