@@ -100,7 +100,7 @@ TEST(DryRunTest, TheExampleNode) {
 
 TEST(DryRunTest, EveryDialect) {
   for (const char* dialect : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
-                              "ifmail", "bip", "unimail", "crashmail", "hpt"}) {
+                              "ifmail", "bip", "unimail", "crashmail", "hpt", "sbbsecho"}) {
     SCOPED_TRACE(dialect);
     TempDir dir;
     dir.Write("weavegen.cfg", std::string("Address 2:240/100\nRouteType ") + dialect +

@@ -215,7 +215,7 @@ ProgramResult HostRun(const std::string& config, const std::string& dest,
 
 const char* const kRouteTypes[] = {"squish", "itrack",  "tmail", "tmailn",    "bpack",
                                    "imbink", "xmail",   "ifmail", "bip",      "unimail",
-                                   "crashmail", "hpt"};
+                                   "crashmail", "hpt",    "sbbsecho"};
 
 TEST(DosProgramTest, EveryDialectWritesItsWorkedExampleWithCrLf) {
   TempDir c;

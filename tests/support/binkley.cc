@@ -90,9 +90,10 @@ std::vector<OutboundFile> ListOutbound(const std::string& outbound, unsigned mai
     // "out" for the main zone, "out.003" for zone 3.
     const std::string name = entry.path().filename().string();
     unsigned zone = mainZone;
-    if (name != base && (name.size() != base.size() + 4 || name.compare(0, base.size(), base) != 0 ||
-                         name[base.size()] != '.' ||
-                         std::sscanf(name.c_str() + base.size() + 1, "%3x", &zone) != 1)) {
+    if (name != base &&
+        (name.size() != base.size() + 4 || name.compare(0, base.size(), base) != 0 ||
+         name[base.size()] != '.' ||
+         std::sscanf(name.c_str() + base.size() + 1, "%3x", &zone) != 1)) {
       continue;
     }
     for (const auto& file : std::filesystem::recursive_directory_iterator(entry.path())) {

@@ -69,7 +69,8 @@ ProgramResult SbbsechoNode::Run() const {
 
 std::map<std::string, std::string> SbbsechoNode::Routes() const {
   std::map<std::string, std::string> routes;
-  for (const OutboundFile& file : ListOutbound(dir_.File("fido/outbound"), ReadFidoAddress(main_).zone)) {
+  const unsigned mainZone = ReadFidoAddress(main_).zone;
+  for (const OutboundFile& file : ListOutbound(dir_.File("fido/outbound"), mainZone)) {
     AddPackedDestinations(ReadFile(file.path.string()), file.delivery, routes);
   }
   return routes;

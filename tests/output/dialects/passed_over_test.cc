@@ -72,8 +72,8 @@ std::string Section(const char* routeType, unsigned seed, bool resolved, bool pa
 }
 
 TEST(PassedOverTest, EveryDialectWritesWhatItWritesWithoutPassingOver) {
-  for (const char* routeType : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink",
-                                "xmail", "ifmail", "bip", "unimail", "crashmail", "hpt", "sbbsecho"}) {
+  for (const char* routeType : {"squish", "itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
+                                "ifmail", "bip", "unimail", "crashmail", "hpt", "sbbsecho"}) {
     for (bool resolved : {true, false}) {
       for (unsigned seed = 1; seed <= 150; ++seed) {
         const std::string expected = Section(routeType, seed, resolved, false);

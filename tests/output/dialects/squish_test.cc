@@ -262,7 +262,7 @@ TEST(SquishTest, WritesTheWholeSection) {
 // but Squish names a Normal link.
 TEST(SquishTest, OnlySquishNamesNormalLinks) {
   for (const char* routeType : {"itrack", "tmail", "tmailn", "bpack", "imbink", "xmail",
-                                "ifmail", "bip", "unimail", "crashmail", "hpt"}) {
+                                "ifmail", "bip", "unimail", "crashmail", "hpt", "sbbsecho"}) {
     SCOPED_TRACE(routeType);
     test::TempDir dir;
     dir.Write("weavegen.cfg", std::string("Address 2:240/100\nRouteType ") + routeType +
