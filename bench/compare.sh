@@ -29,7 +29,7 @@ mask() {
 }
 
 failed=0
-for dialect in squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail hpt; do
+for dialect in squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail hpt sbbsecho; do
   for size in "700 10000 5" "2000 20000 5" "5000 40000 5" "5000 40000 20"; do
     set -- $size
     dir=$work/$dialect-$1-$2-$3

@@ -51,7 +51,7 @@ floor=$measured/floor
 
 dialects=("$@")
 if [ ${#dialects[@]} -eq 0 ]; then
-  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail hpt)
+  dialects=(squish itrack tmail tmailn bpack imbink xmail ifmail bip unimail crashmail hpt sbbsecho)
 fi
 
 # The median of the numbers on standard input.
