@@ -172,6 +172,19 @@ std::string FullName(const std::string& path) {
   return result;
 }
 
+// `path` with its file's name as the directory holds it; `path` itself
+// when there is no such file.
+std::string StoredName(const std::string& path) {
+  if (path.find_first_of("*?") != std::string::npos) return path;
+  unsigned long search = 0;
+  char name[300];
+  if (weave_os2_find_first(SystemPath(path).c_str(), &search, name, sizeof name) != 0) {
+    return path;
+  }
+  weave_os2_find_close(search);
+  return DriveDirectoryPart(path) + name;
+}
+
 class Os2FileSystem : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override {
@@ -223,9 +236,11 @@ class Os2FileSystem : public FileSystem {
     return !IsOs2DeviceName(path) && weave_os2_delete(SystemPath(path).c_str()) == 0;
   }
 
+  // The new file takes the old one's name as the file system keeps it,
+  // letter case and all, whatever case the configuration names it in.
   bool Replace(const std::string& from, const std::string& to) override {
     Os2Steps steps;
-    return ReplaceThroughOld(steps, from, to);
+    return ReplaceThroughOld(steps, from, StoredName(to));
   }
 
   // An OS/2 file has attributes, not permissions: the new file is a plain
