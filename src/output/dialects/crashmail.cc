@@ -45,7 +45,6 @@ void WriteRouteStatement(RunState& run, const NodeAddress& destination,
 
 void WriteCrashMail(RunState& run) {
   SetFormat(run, kCrashMailFormat);
-  WarnOfPatternLinkRoutes(run);
   run.commentChar = ';';
   WriteCommonHeader(run, "CrashMail");
   const NodeAddress& main = run.ownAddresses.Main();

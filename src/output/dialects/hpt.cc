@@ -58,7 +58,6 @@ void WriteHptRouteLines(RunState& run, std::uint16_t k) {
 
 void WriteHpt(RunState& run) {
   SetFormat(run, kHptFormat);
-  WarnOfPatternLinkRoutes(run);
   // Kept for the rest of the run: the unrouted list follows in this syntax.
   run.commentChar = '#';
   WriteCommonHeader(run, "hpt");

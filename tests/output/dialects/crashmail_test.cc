@@ -214,11 +214,13 @@ struct Netmail {
   const char* outbound;     // that node's Binkley outbound file
 };
 
-// The three links, a pattern link, exceptions to the net, zone and world
-// patterns, a relay that the world routes, and a node routed via us, which
-// becomes a link.
+// The three links, a pattern link with a node of its own and a net, a zone
+// and a node of other nets routed via it, exceptions to the net, zone and
+// world patterns, a relay that the world routes, and a node routed via us,
+// which becomes a link.
 const std::string kPeerRules = kThreeLinks +
                                "Link 2:244/* c\n"
+                               "DefaultRoute 2:244/* 244/5 2:245/* 4:*/* 2:246/7\n"
                                "DefaultRoute 2:240/1 242/9 3:50/7\n"
                                "DefaultRoute 2:240/7 2:250/1\n"
                                "DefaultRoute 2:240/100 2:240/60\n";
@@ -233,7 +235,6 @@ const Netmail kNetmails[] = {
     {"3:50/1.0", "2:240/2.0", "00f00002.out"},      // a zone routed via a link
     {"3:50/7.0", "2:240/1.0", "00f00001.out"},      // an exception to that zone
     {"1:100/5.0", "2:240/1.0", "00f00001.out"},     // the world
-    {"2:245/3.0", "2:240/1.0", "00f00001.out"},     // the world, in our zone
     {"2:240/1.0", "2:240/1.0", "00f00001.out"},     // a link
     {"2:240/2.0", "2:240/2.0", "00f00002.out"},     // a link the world skips
     {"2:243/68.0", "2:243/68.0", "00f30044.out"},   // another one
@@ -241,6 +242,11 @@ const Netmail kNetmails[] = {
     {"2:243/1.0", "2:243/68.0", "00f30044.out"},    // an exception to the world
     {"2:244/5.0", "2:244/5.0", "00f40005.out"},     // in a pattern link: direct
     {"2:244/5.3", "2:244/5.0", "00f40005.out"},     // a point there: its node
+    {"2:244/9.0", "2:244/9.0", "00f40009.out"},     // another node in it
+    // Via the pattern link but outside it: no node to go to, so the world.
+    {"2:245/3.0", "2:240/1.0", "00f00001.out"},
+    {"2:246/7.0", "2:240/1.0", "00f00001.out"},
+    {"4:1/1.0", "2:240/1.0", "00f00001.out"},
     {"2:250/1.0", "2:240/1.0", "00f00001.out"},     // via a relay the world routes
     {"2:240/7.0", "2:240/1.0", "00f00001.out"},     // that relay
     {"2:240/60.0", "2:240/60.0", "00f0003c.out"},   // routed via us: a link

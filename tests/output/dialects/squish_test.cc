@@ -30,6 +30,18 @@ const test::DialectInput kSendAndWrap = {
     "111 112 113 114 115\n",
     3, 20};
 
+// A zone link is a link to every node of its zone: what is routed via it
+// and inside the zone gets Send lines of its flavour in the sections of its
+// own wildcard count, so that the net line of another link does not take
+// 2:244/5 before the zone's Send line does. Zone 3 has no node to go to.
+const test::DialectInput kViaZoneLink = {
+    "nodes, a net and another zone via a zone link, nets of that zone via a node link",
+    "Link 2:*/* c\n"
+    "Link 2:240/1 h\n"
+    "DefaultRoute 2:*/* 2:244/5 2:245/* 3:*/* 2:246/7\n"
+    "DefaultRoute 2:240/1 2:244/* 2:246/*\n",
+    2, 8};
+
 // A NoArc link of each flavour goes to the NoArc send lines; NoArc alone is
 // a Normal link.
 const test::DialectInput kNoArcLinks = {
@@ -142,6 +154,19 @@ const DialectCase kCases[] = {
          "; *** Zones\n"
          "; *** Default\n",
      ""},
+    {kViaZoneLink,
+     std::string(kOpening) + "Send Hold    1\n" + kRoute +
+         "; *** Nodes\n"
+         "Send Crash   244/5 246/7\n"
+         "; *** Nets\n"
+         "Send Crash   245/All\n"
+         "Route Hold              2:240/1  244/All 246/All\n"
+         "; *** Zones\n"
+         "Send Crash   All/All\n"
+         "; *** Default\n",
+     "",
+     "\n 3:All/All is routed via the pattern link 2:All/All, which names no node."
+     "\n Left to a wider route."},
     {test::kLongLine,
      std::string(kOpening) + "Send Direct  1\n" + kRoute +
          "; *** Nodes\n"
