@@ -13,7 +13,9 @@
 // shared code's host tests and to a real system: it opens files without
 // their sharing modes, so the hold of NW$WEAVE.$$$ against a second run is
 // not seen here (file_system_test.cc holds the host's to it); DosMove
-// renames through link() and unlink() of the Linux file system.
+// renames through link() and unlink() of the Linux file system, so the
+// steps are tried here as a cut-off run leaves their files, and each step
+// failing in turn is tried by replace_steps_test.cc on the host.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/personality.h>
