@@ -1,10 +1,10 @@
 /* The OS/2 system calls of the program, each made by one small C function
  * in os2_calls.c, which OpenWatcom compiles against the system's own
  * headers and links with its OS/2 C library. The C++ code, compiled by
- * GCC, calls them as plain C functions with the system's calling
+ * GCC, calls them as plain C functions in the system's calling
  * convention (arguments on the stack, removed by the caller, the result
- * in EAX), which GCC's own convention is. Every call returns 0 when it
- * worked, otherwise the system's error code. */
+ * in EAX), which is GCC's own on the 386. The file calls return 0 when
+ * they worked, otherwise the system's error code. */
 #ifndef WEAVE_PLATFORM_OS2_CALLS_H_
 #define WEAVE_PLATFORM_OS2_CALLS_H_
 
@@ -57,7 +57,7 @@ unsigned long WEAVE_OS2_CALL weave_os2_handle_size(unsigned long handle, unsigne
 /* kOs2File or kOs2Directory, for a name on a disk. */
 unsigned long WEAVE_OS2_CALL weave_os2_path_kind(const char* path, int* kind);
 /* The current directory of `drive` (1 for A:, 0 for the current drive),
- * with its drive: "C:\\FIDO". */
+ * with its drive: "C:\FIDO". */
 unsigned long WEAVE_OS2_CALL weave_os2_current_directory(int drive, char* name,
                                                          unsigned long size);
 /* Renames a file; never replaces one. */
