@@ -206,7 +206,7 @@ HostResult HostRunOf(const std::string& config, const std::string& dest,
 
 const char* const kRouteTypes[] = {"squish", "itrack",  "tmail", "tmailn",    "bpack",
                                    "imbink", "xmail",   "ifmail", "bip",      "unimail",
-                                   "crashmail", "hpt"};
+                                   "crashmail", "hpt",    "sbbsecho"};
 
 TEST(Os2ProgramTest, EveryDialectWritesItsWorkedExampleWithCrLf) {
   for (const char* routeType : kRouteTypes) {
