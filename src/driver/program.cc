@@ -127,6 +127,9 @@ int Run(RunState& run, int argc, const char* const* argv) {
     run.explainAddress = line.explainAddress;
     run.provenance.recording = true;
     run.provenance.via.reserve(RouteTable::kCapacity);
+    // The writers note which item each entry of a line came from.
+    run.lineBuffer.NoteEntries(true);
+    run.linePrefix.NoteEntries(true);
   }
   run.dryRun = line.dryRun || line.explain;
   run.currentAddress = NodeAddress{};
@@ -137,8 +140,6 @@ int Run(RunState& run, int argc, const char* const* argv) {
   run.configPath = line.config != nullptr ? line.config : kDefaultConfig;
   if (!ReadConfiguration(run)) return 1;
   run.console.Write("\nWriting routing...");
-  // Explaining writes the section again as the run wrote it.
-  const NodeAddress addressBeforeWriting = run.currentAddress;
   run.startTime = run.clock();
   WriteDialect(run);
   WriteUnroutedList(run);
@@ -154,7 +155,7 @@ int Run(RunState& run, int argc, const char* const* argv) {
                     static_cast<int>(run.links.count()),
                     static_cast<int>(run.routes.count()));
   if (run.explainAddress) {
-    Explain(run, addressBeforeWriting);
+    Explain(run);
     return 0;
   }
   return ShowChange(run) ? 0 : 1;

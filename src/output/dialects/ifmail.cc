@@ -47,6 +47,7 @@ void WriteIfmailSection(RunState& run) {
     if (relay == kNoItem) return;
     run.lineBuffer = ".";
     if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
+    run.lineBuffer.Note(i);
     run.lineBuffer += "\tifmail-";
     const NodeAddress& relayAddress = routes[relay].target;
     // One mailer per host: the first record of the relay's address names
@@ -57,6 +58,7 @@ void WriteIfmailSection(RunState& run) {
       named = true;
     });
     run.lineBuffer += ':';
+    NoteLink(run, run.lineBuffer, relayAddress);
     AppendHostName(run, relayAddress, run.lineBuffer, true);
     // A node's own host name, then the domain of its points.
     if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));

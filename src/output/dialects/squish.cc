@@ -25,7 +25,7 @@ void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
   prefix += PickFlavourWord(link, kFlavourWords);
   prefix += (link.flags & LinkFlags::kFiles) ? " file" : "     ";
   prefix += (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ";
-  AppendPattern(run, link.address, prefix, Form::kHead);
+  AppendLink(run, link.address, prefix, Form::kHead);
   prefix += ' ';
 }
 
