@@ -1,10 +1,9 @@
 // The line of the routing section being filled, and the prefix its lines
 // begin with: short texts that grow a few characters at a time, thousands
 // of times a run, without the calls a std::string makes for each piece.
-// Writers append words and entries to it; only the entry writers
-// (AppendPattern, AppendHostName) write into the room behind the text. In
-// a run that explains, a line also carries the route items its entries
-// came from.
+// Writers append words, numbers and entries to it; only AppendPattern and
+// AppendDecimal write into the room behind the text. In a run that
+// explains, a line also carries the route items its entries came from.
 #ifndef WEAVE_RUN_LINE_TEXT_H_
 #define WEAVE_RUN_LINE_TEXT_H_
 
@@ -15,6 +14,8 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "model/pattern_format.h"
 
 namespace weave {
 
@@ -62,6 +63,8 @@ class LineText {
     ++size_;
     return *this;
   }
+  // The decimal digits of `value`.
+  void AppendDecimal(std::uint16_t value) { EndAt(PutDecimal(Room(5), value)); }
 
   // Where `count` more characters can be written; they belong to the text
   // once EndAt is given the end of what was written there.
