@@ -1,12 +1,14 @@
 // Normal links under Squish. Squish runs its route file from top to bottom,
-// and Send and Route act on every uncompressed, normal-flavoured message
-// they cover: the mail a Normal link is given stays normal, so the next
-// Route line that covers the link's address takes it again. A NoArc link's
-// mail stays uncompressed and goes to any such line; the bundle of any other
-// Normal link is a normal file attach, which a Route line with the File
-// word takes. No section can keep normal mail from later lines, so the sysop
-// is told which links need a flavour.
+// and each line acts on the normal-flavoured mail it covers: the mail a
+// Normal link is given stays normal, so later lines take it again. A Route
+// line that covers the link's address hands it on: a NoArc link's mail,
+// which stays uncompressed, to any such line, and the bundle of any other
+// Normal link, a normal file attach, to one with the File word. The Send
+// line of a flavoured pattern link that covers the address gives all of it
+// that flavour. No section can keep normal mail from later lines, so the
+// sysop is told which links need a flavour.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/pattern_format.h"
@@ -21,6 +23,8 @@
 namespace weave {
 
 namespace {
+
+constexpr std::uint16_t kFlavoured = LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold;
 
 // The item of the link address whose Route lines list item `i`, or kNoItem
 // when none does. The walk below a link's item lists what is routed via it
@@ -102,7 +106,8 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
       const std::uint16_t linkItem = listings.LinkItem(i);
       if (linkItem == kNoItem) return;
       const NodeAddress& other = run.routes[linkItem].target;
-      if (other == link.address) return;
+      // A pattern link has no Route lines.
+      if (other == link.address || IsPattern(other)) return;
       if (noArc || listings.Files(i, other)) handedOn = true;
     });
   }
@@ -111,15 +116,35 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
 
 }  // namespace
 
+// Its Send line stands in a later section than the link's own, and gives
+// its flavour to the normal mail packed for any node it covers.
+std::optional<NodeAddress> SquishFlavouringPatternLink(const RunState& run,
+                                                       const LinkRecord& link) {
+  NodeAddress covers[8];
+  const int count = CoveringTargets(link.address, covers);
+  for (int c = 0; c < count; ++c) {
+    if (covers[c] == link.address || !IsPattern(covers[c])) continue;
+    bool flavoured = false;
+    run.links.VisitAddress(covers[c], [&](std::uint16_t k) {
+      if (run.links[k].flags & kFlavoured) flavoured = true;
+    });
+    if (flavoured) return covers[c];
+  }
+  return std::nullopt;
+}
+
 void WarnOfHandedOnNormalLinks(RunState& run) {
-  constexpr std::uint16_t kFlavoured = LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold;
   const Listings listings(run);
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
     const LinkRecord& link = run.links[k];
     if (link.flags & kFlavoured) continue;
+    // A node can have hundreds of them: no system call for each.
     if (HandedOn(run, listings, link)) {
-      // A node can have hundreds of them: no system call for each.
       run.console.WriteProgress(FillIn(kMsgNormalLinkHandedOn, AddressText(run, link.address)));
+    } else if (const std::optional<NodeAddress> pattern = SquishFlavouringPatternLink(run, link)) {
+      run.console.WriteProgress(Format(kMsgNormalLinkFlavoured,
+                                       AddressText(run, link.address).c_str(),
+                                       AddressText(run, *pattern).c_str()));
     }
   }
 }
