@@ -71,13 +71,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-// What a dry run would change: the destination as it is against the one
-// the run made in memory. False, after its message, when the destination
-// cannot be read again.
+// What a dry run would change: the destination as it is (or as a real run
+// would first restore it) against the one the run made in memory. False,
+// after its message, when it cannot be read again.
 bool ShowChange(RunState& run) {
   const Splice& splice = run.splice;
   std::string before;
-  std::unique_ptr<InputFile> file = run.files->OpenBytes(splice.realPath);
+  std::unique_ptr<InputFile> file = run.files->OpenBytes(splice.readPath);
   if (!file || !ReadWholeFile(*file, before)) {
     run.console.Write(kMsgCannotReadDest);
     return false;
@@ -96,8 +96,9 @@ bool ShowChange(RunState& run) {
     run.console.WriteOutput(splice.destPath + ": no change\n");
     return true;
   }
-  run.console.WriteOutput(
-      UnifiedDiff(before, splice.newText, splice.destPath, splice.destPath + " (new)"));
+  // After a cut-off replace the old side is the old content where it lies.
+  const std::string& from = splice.readPath == splice.realPath ? splice.destPath : splice.readPath;
+  run.console.WriteOutput(UnifiedDiff(before, splice.newText, from, splice.destPath + " (new)"));
   return true;
 }
 

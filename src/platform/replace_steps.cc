@@ -23,9 +23,15 @@ bool ReplaceThroughOld(RenameSteps& steps, const std::string& from,
   return true;
 }
 
+std::string FindOldCopy(RenameSteps& steps, const std::string& path) {
+  std::string old = OldFilePath(path);
+  if (steps.Exists(path) || !steps.Exists(old)) return std::string();
+  return old;
+}
+
 bool RestoreFromOld(RenameSteps& steps, const std::string& path) {
-  const std::string old = OldFilePath(path);
-  return !steps.Exists(path) && steps.Exists(old) && steps.Rename(old, path);
+  const std::string old = FindOldCopy(steps, path);
+  return !old.empty() && steps.Rename(old, path);
 }
 
 }  // namespace weave

@@ -116,6 +116,10 @@ struct Splice {
   // read, its directory takes the output file, and it is replaced, so the
   // links stay as they are.
   std::string realPath;
+  // Where the destination's content is read from: realPath, or, in a dry
+  // run after a cut-off replace, the old content beside it, which a real
+  // run would first give realPath's name again.
+  std::string readPath;
   std::string tempPath;
   std::unique_ptr<InputFile> destFile;
   std::unique_ptr<LineReader> destReader;
