@@ -5,7 +5,9 @@
 // address, CrashMail from the destination). Their sections leave such an
 // item out, so that its mail goes by the next wider line, and the sysop is
 // told.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "model/node_address.h"
 #include "model/pattern_format.h"
@@ -31,14 +33,28 @@ bool RoutedViaUncoveringPatternLink(const RunState& run, std::uint16_t item) {
 }
 
 void WarnOfPatternLinkRoutes(RunState& run) {
+  const RouteTable& routes = run.routes;
+  const std::uint16_t n = routes.count();
+  // Marked from the few pattern links, not looked up for every item.
+  std::vector<std::uint8_t> patternLinkItem(n + 1);
+  bool any = false;
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    if (!IsPattern(run.links[k].address)) continue;
+    const std::uint16_t linkItem = FindRouteItem(run, run.links[k].address);
+    if (linkItem == kNoItem) continue;
+    patternLinkItem[linkItem] = 1;
+    any = true;
+  }
+  if (!any) return;
   // The addresses read alike whatever the dialect's own form of them.
   const FormatSettings plain;
-  for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
-    if (!RoutedViaUncoveringPatternLink(run, i)) continue;
-    const RouteItem& route = run.routes[i];
+  for (std::uint16_t i = 0; i < n; ++i) {
+    // kNoItem and kCovered mark the slot past the end.
+    const std::uint16_t via = std::min(routes[i].via, n);
+    if (patternLinkItem[via] == 0 || !RoutedViaUncoveringPatternLink(run, i)) continue;
     run.console.WriteProgress(Format(kMsgRoutedViaPatternLink,
-                                     AddressText(plain, route.target).c_str(),
-                                     AddressText(plain, run.routes[route.via].target).c_str()));
+                                     AddressText(plain, routes[i].target).c_str(),
+                                     AddressText(plain, routes[via].target).c_str()));
   }
 }
 

@@ -69,7 +69,7 @@ void WriteCoveredSendLine(RunState& run, std::uint16_t link) {
   run.lineBuffer = run.linePrefix;
   run.currentAddress = run.ownAddresses.Main();
   const RouteTable& routes = run.routes;
-  VisitSectionItems(run, [&](std::uint16_t i) {
+  auto list = [&](std::uint16_t i) {
     if (routes[i].via != linkItem || TargetIsLink(run, i) || TargetIsOwn(run, i)) return;
     if (MatchScore(routes[i].target, pattern) == 0) return;
     if (AppendItem(run, i, run.lineBuffer, Form::kList) >= kWrapColumn) {
@@ -77,7 +77,14 @@ void WriteCoveredSendLine(RunState& run, std::uint16_t link) {
       run.lineBuffer = run.linePrefix;
       run.currentAddress = run.ownAddresses.Main();
     }
-  });
+  };
+  // What the link's walk lists, where that is known: below a pattern
+  // link's item the tree is one level deep.
+  if (const auto listed = ListedBelowLink(run, link)) {
+    for (std::uint16_t i : *listed) list(i);
+  } else {
+    VisitSectionItems(run, list);
+  }
   if (LineHasEntries(run)) WriteOutputLine(run, run.lineBuffer);
 }
 

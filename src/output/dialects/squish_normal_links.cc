@@ -16,6 +16,7 @@
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "resolve/cover_search.h"
+#include "resolve/resolve_routing.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 #include "run/text.h"
@@ -116,32 +117,54 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
 
 }  // namespace
 
-// Its Send line stands in a later section than the link's own, and gives
-// its flavour to the normal mail packed for any node it covers.
+namespace {
+
+// The addresses of the link records of Crash, Direct or Hold that are
+// patterns: a node has few of them, if any.
+std::vector<NodeAddress> FlavouredPatternLinks(const RunState& run) {
+  std::vector<NodeAddress> patterns;
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    const LinkRecord& link = run.links[k];
+    if ((link.flags & kFlavoured) && IsPattern(link.address)) patterns.push_back(link.address);
+  }
+  return patterns;
+}
+
+// Of `patterns`, the one that covers `address` most specifically, other
+// than `address` itself. Its Send line stands in a later section than the
+// link's own, and gives its flavour to the normal mail packed for any node
+// it covers.
+std::optional<NodeAddress> FlavouringPattern(const std::vector<NodeAddress>& patterns,
+                                             const NodeAddress& address) {
+  std::optional<NodeAddress> best;
+  std::uint16_t bestScore = 0;
+  for (const NodeAddress& pattern : patterns) {
+    const std::uint16_t score = MatchScore(address, pattern);
+    if (score <= bestScore || pattern == address) continue;
+    best = pattern;
+    bestScore = score;
+  }
+  return best;
+}
+
+}  // namespace
+
 std::optional<NodeAddress> SquishFlavouringPatternLink(const RunState& run,
                                                        const LinkRecord& link) {
-  NodeAddress covers[8];
-  const int count = CoveringTargets(link.address, covers);
-  for (int c = 0; c < count; ++c) {
-    if (covers[c] == link.address || !IsPattern(covers[c])) continue;
-    bool flavoured = false;
-    run.links.VisitAddress(covers[c], [&](std::uint16_t k) {
-      if (run.links[k].flags & kFlavoured) flavoured = true;
-    });
-    if (flavoured) return covers[c];
-  }
-  return std::nullopt;
+  return FlavouringPattern(FlavouredPatternLinks(run), link.address);
 }
 
 void WarnOfHandedOnNormalLinks(RunState& run) {
   const Listings listings(run);
+  const std::vector<NodeAddress> flavouredPatterns = FlavouredPatternLinks(run);
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
     const LinkRecord& link = run.links[k];
     if (link.flags & kFlavoured) continue;
     // A node can have hundreds of them: no system call for each.
     if (HandedOn(run, listings, link)) {
       run.console.WriteProgress(FillIn(kMsgNormalLinkHandedOn, AddressText(run, link.address)));
-    } else if (const std::optional<NodeAddress> pattern = SquishFlavouringPatternLink(run, link)) {
+    } else if (const std::optional<NodeAddress> pattern =
+                   FlavouringPattern(flavouredPatterns, link.address)) {
       run.console.WriteProgress(Format(kMsgNormalLinkFlavoured,
                                        AddressText(run, link.address).c_str(),
                                        AddressText(run, *pattern).c_str()));
