@@ -1,6 +1,8 @@
 #include "sources/nodelist_index.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -61,25 +63,23 @@ ClassifiedLine Classify(std::string_view line) {
   return {};
 }
 
+// Four bytes as they lie in memory, as one number.
+constexpr std::uint32_t FourBytes(char a, char b, char c, char d) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{a, b, c, d});
+}
+
 // Whether a piece, of which `ahead` holds the first bytes, may be a zone,
-// host or region line: whether it begins with "zone", "host" or "regi",
-// letter case aside. A piece too short for that is none, but one cut off
-// by the end of what the buffer holds might be.
+// host or region line: whether it begins with "zone", "host" or "regi" in
+// either letter case (folding with 0x20 can only take more). A piece too
+// short for that is none, but one cut off by the end of what the buffer
+// holds might be.
 inline bool MayMarkANet(std::string_view ahead) {
   if (ahead.size() < 4) return true;
-  switch (ahead[0]) {
-    case 'Z':
-    case 'z':
-      return IsKeyword(ahead, "zone");
-    case 'H':
-    case 'h':
-      return IsKeyword(ahead, "host");
-    case 'R':
-    case 'r':
-      return IsKeyword(ahead, "regi");
-    default:
-      return false;
-  }
+  std::uint32_t word;
+  std::memcpy(&word, ahead.data(), 4);
+  word |= FourBytes(0x20, 0x20, 0x20, 0x20);
+  return (word == FourBytes('z', 'o', 'n', 'e')) | (word == FourBytes('h', 'o', 's', 't')) |
+         (word == FourBytes('r', 'e', 'g', 'i'));
 }
 
 // A number read like atoi from `p` on, but never past `end`, modulo 65536.

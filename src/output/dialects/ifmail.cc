@@ -67,17 +67,28 @@ void WriteIfmailSection(RunState& run) {
 }  // namespace
 
 void AppendHostName(const NodeAddress& address, LineText& line) {
-  // Each field ends with the dot that the domain's name would begin with.
-  auto field = [&line](char letter, std::uint16_t value) {
+  // The fields that are no wildcard, each after a dot but the first.
+  bool first = true;
+  auto field = [&line, &first](std::string_view dotAndLetter, std::uint16_t value) {
     if (value == kWildcard) return;
-    line += letter;
+    if (first) {
+      line += dotAndLetter[1];
+    } else {
+      line += dotAndLetter;
+    }
     line.AppendDecimal(value);
-    line += '.';
+    first = false;
   };
-  field('f', address.node);
-  field('n', address.net);
-  field('z', address.zone);
-  line += std::string_view(kDomainSuffix).substr(1);
+  field(".f", address.node);
+  field(".n", address.net);
+  field(".z", address.zone);
+  // The world is the domain itself.
+  constexpr std::string_view kSuffix(kDomainSuffix);
+  if (first) {
+    line += kSuffix.substr(1);
+  } else {
+    line += kSuffix;
+  }
 }
 
 const char* IfmailFlavourLetter(const LinkRecord& link) {
