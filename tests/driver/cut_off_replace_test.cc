@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -214,7 +213,7 @@ TEST(CutOffReplaceTest, ADryRunRenamesNothingAndShowsTheChangeAgainstTheOldConte
   TempDir dir;
   dir.Write("weavegen.cfg", kConfig);
   dir.Write("dest", kDest);
-  CutOffAfterTheFirstStep(dir);
+  ASSERT_NO_FATAL_FAILURE(CutOffAfterTheFirstStep(dir));
   const auto before = Files(dir);
 
   StepsFileSystem files;
@@ -291,7 +290,7 @@ TEST(CutOffReplaceTest, TheMendedReplaceIsToldWhereItHappens) {
   }
   dir.Write("nodelist", nodelist);
   dir.Write("dest", kDest);
-  CutOffAfterTheFirstStep(dir);
+  ASSERT_NO_FATAL_FAILURE(CutOffAfterTheFirstStep(dir));
 
   StepsFileSystem files;
   std::string console;
