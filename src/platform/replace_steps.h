@@ -1,5 +1,5 @@
 // Replacing a file where the system cannot rename over an existing one in
-// one step (DOS): the old file steps aside as NW$WEAVE.OLD, the new one
+// one step (DOS, OS/2): the old file steps aside as NW$WEAVE.OLD, the new one
 // takes its name, and the old one goes. At every moment the old or the new
 // content is on the disk under a name a later run knows.
 #ifndef WEAVE_PLATFORM_REPLACE_STEPS_H_
