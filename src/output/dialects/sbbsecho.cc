@@ -33,22 +33,19 @@ void AppendSectionName(LineText& line, const NodeAddress& address) {
     line += "ALL";
     return;
   }
-  char* const start = line.Room(20);
-  char* at = PutDecimal(start, address.zone);
-  *at++ = ':';
-  line.EndAt(at);
+  line.AppendDecimal(address.zone);
+  line += ':';
   if (address.net == kWildcard) {
     line += "ALL";
     return;
   }
-  at = PutDecimal(at, address.net);
-  *at++ = '/';
-  line.EndAt(at);
+  line.AppendDecimal(address.net);
+  line += '/';
   if (address.node == kWildcard) {
     line += "ALL";
     return;
   }
-  line.EndAt(PutDecimal(at, address.node));
+  line.AppendDecimal(address.node);
 }
 
 // A wildcard zone with a wildcard net and node, or a wildcard net with a
@@ -96,23 +93,42 @@ bool IsFirstRecord(const RunState& run, std::uint16_t k) {
   return first == k;
 }
 
-// "[node:<name><suffix>]".
-void WriteSectionHeader(RunState& run, const NodeAddress& address, const char* suffix) {
+// Puts "[node:<name><suffix>]" in LineBuffer.
+void BuildSectionHeader(RunState& run, const NodeAddress& address, const char* suffix) {
   LineText& line = run.lineBuffer;
   line = "[node:";
   AppendSectionName(line, address);
   line += suffix;
   line += ']';
+}
+
+// A section of item `i` that names the link it goes via; `route` the Route
+// key, else the header. Both lines list the item and the link.
+void WriteRoutedLine(RunState& run, std::uint16_t i, bool route) {
+  const NodeAddress& link = run.routes[run.routes[i].via].target;
+  LineText& line = run.lineBuffer;
+  if (route) {
+    line = "Route = ";
+    AppendSectionName(line, link);
+  } else {
+    BuildSectionHeader(run, run.routes[i].target, "");
+  }
+  line.Note(i);
+  NoteLink(run, line, link);
   WriteOutputLine(run, line);
 }
 
 void WriteSbbsechoSection(RunState& run) {
   // 1. A link that a wider section covers gets one of its own, without a
-  //    Route, so that its mail goes to it. (Ours would stop SBBSecho.)
+  //    Route, so that its mail goes to it; none of our own addresses does,
+  //    as a section for one stops SBBSecho.
   VisitSectionLinks(run, [&](std::uint16_t k) {
     const NodeAddress& link = run.links[k].address;
     if (!IsFirstRecord(run, k) || run.ownAddresses.IsOwnAddress(link) || !IsTidy(link)) return;
-    if (WiderSectionCovers(run, link)) WriteSectionHeader(run, link, "");
+    if (!WiderSectionCovers(run, link)) return;
+    BuildSectionHeader(run, link, "");
+    NoteLink(run, run.lineBuffer, link);
+    WriteOutputLine(run, run.lineBuffer);
   });
   // 2. SBBSecho sends the mail of a point without a section of its own by
   //    the sections that match the point; for our own points that would
@@ -123,17 +139,16 @@ void WriteSbbsechoSection(RunState& run) {
       bool earlier = false;
       for (std::uint16_t b = 0; b < a; ++b) earlier = earlier || own[b] == own[a];
       if (earlier || IsPattern(own[a])) continue;
-      if (WiderSectionCovers(run, own[a])) WriteSectionHeader(run, own[a], ".ALL");
+      if (!WiderSectionCovers(run, own[a])) continue;
+      BuildSectionHeader(run, own[a], ".ALL");
+      WriteOutputLine(run, run.lineBuffer);
     }
   }
   // 3. Each routed item and the link it goes via.
   VisitSectionItems(run, [&](std::uint16_t i) {
     if (!IsRouted(run, i)) return;
-    WriteSectionHeader(run, run.routes[i].target, "");
-    LineText& line = run.lineBuffer;
-    line = "Route = ";
-    AppendSectionName(line, run.routes[run.routes[i].via].target);
-    WriteOutputLine(run, line);
+    WriteRoutedLine(run, i, false);
+    WriteRoutedLine(run, i, true);
   });
 }
 
