@@ -478,6 +478,28 @@ DefaultRoute 2:100/2 World
   Lines of the new dest that list 2:101/All:
     10: [node:2:101/ALL]
 )"},
+    // A link's lines: its own section, which keeps the world's from taking
+    // its mail, and the section that routes the world through it.
+    {"sbbsecho link", "sbbsecho", "yes",
+     R"(Link 2:100/2 c
+Link 2:101/* d
+DefaultRoute 2:101/* 2:101/5
+DefaultRoute 2:100/2 World 2:100/7
+)",
+     {},
+     "2:100/2",
+     R"(Explaining 2:100/2 (SBBSecho):
+  Decided by 2:100/2, a link: its mail goes to it directly.
+  Mail goes to the link 2:100/2, flavour Crash.
+  The chain of 2:100/2 as the rules gave it:
+    2:100/2 is a link: Link line, weavegen.cfg line 7
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list 2:100/2:
+    7: [node:2:100/2]
+    13: [node:ALL]
+    14: Route = 2:100/2
+)"},
 };
 
 // "    13: Route Crash ..." lines after "Lines of the new": number and text.
