@@ -150,7 +150,7 @@ median() {
 figure() { awk -v l="$1" '$1 == l { print $2 }' "$work/out/T.LOG" | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 floor=$(figure floor)
-echo "DOSBox $("$dosbox" -version 2>/dev/null | grep -m1 -o '[0-9][0-9.]*' || true)," \
+echo "$(HOME=$work/home SDL_VIDEODRIVER=dummy "$dosbox" -version 2>/dev/null | grep -m1 DOSBox | sed "s/,.*//")," \
   "cputype=386 core=normal cycles=fixed 8000 memsize=16, console to $console;" \
   "emulated seconds, medians of $rounds rounds"
 printf '%-28s %9s %7s\n' "run" "seconds" "/ floor"
