@@ -1,13 +1,17 @@
-# The archive of the Win32 or the DOS program, written by `cpack -G ZIP` in
-# its build tree: the program, the manual and a READ.ME as DOS text files,
-# and the example node (the Squish one) in 8.3 names. The DOS archive also
-# holds the DPMI host CWSDPMI.EXE, taken from WEAVE_CWSDPMI, with the note
-# that says where its sources are.
+# The archive of the Win32, the DOS or the OS/2 program, written by
+# `cpack -G ZIP` in its build tree: the program, the manual and a READ.ME as
+# DOS text files, and the example node (the Squish one) in 8.3 names. The
+# DOS archive also holds the DPMI host CWSDPMI.EXE, taken from
+# WEAVE_CWSDPMI, with the note that says where its sources are.
 
 if(WEAVE_DOS)
   set(weave_zip_program weave16)
   set(weave_zip_packaging ${PROJECT_SOURCE_DIR}/packaging/dos)
   set(CPACK_PACKAGE_FILE_NAME weave16-${PROJECT_VERSION}-dos)
+elseif(WEAVE_OS2)
+  set(weave_zip_program weave2)
+  set(weave_zip_packaging ${PROJECT_SOURCE_DIR}/packaging/os2)
+  set(CPACK_PACKAGE_FILE_NAME weave2-${PROJECT_VERSION}-os2)
 else()
   set(weave_zip_program weave32)
   set(weave_zip_packaging ${PROJECT_SOURCE_DIR}/packaging/win32)
@@ -56,7 +60,13 @@ if(WEAVE_DOS)
 endif()
 add_custom_target(dos_text ALL DEPENDS ${weave_text_files})
 
-install(PROGRAMS $<TARGET_FILE:${weave_zip_program}> DESTINATION . RENAME ${weave_zip_exe})
+if(WEAVE_OS2)
+  # Linked by wlink, not as a CMake executable (cmake/Os2Program.cmake).
+  get_target_property(weave_zip_file ${weave_zip_program} OS2_PROGRAM)
+  install(PROGRAMS ${weave_zip_file} DESTINATION . RENAME ${weave_zip_exe})
+else()
+  install(PROGRAMS $<TARGET_FILE:${weave_zip_program}> DESTINATION . RENAME ${weave_zip_exe})
+endif()
 foreach(file IN LISTS weave_text_files)
   file(RELATIVE_PATH name ${weave_text_dir} ${file})
   get_filename_component(dir ${name} DIRECTORY)

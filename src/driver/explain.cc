@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,7 +94,16 @@ const char* FlavourName(std::uint16_t flags) {
 // Everything the explanation asks of the run's tables.
 class Routing {
  public:
-  explicit Routing(const RunState& run) : run_(run), routes_(run.routes) {}
+  explicit Routing(const RunState& run)
+      : run_(run), routes_(run.routes), dialect_(*DialectOfKind(run.routeKind)) {}
+
+  const Dialect& dialect() const { return dialect_; }
+
+  // An item the section leaves out, as it goes via a pattern link that
+  // does not cover it.
+  bool LeftOut(std::uint16_t item) const {
+    return dialect_.leavesOutPatternLinkRoutes && RoutedViaUncoveringPatternLink(run_, item);
+  }
 
   std::string Text(std::uint16_t item) const { return Address(routes_[item].target); }
   // As messages write an address, without their leading blank.
@@ -102,6 +112,7 @@ class Routing {
   }
 
   bool IsLinkItem(std::uint16_t item) const { return weave::IsLinkItem(run_, item); }
+  std::uint16_t Via(std::uint16_t item) const { return routes_[item].via; }
   bool IsOwn(std::uint16_t item) const {
     return run_.ownAddresses.IsOwnAddress(routes_[item].target);
   }
@@ -123,6 +134,7 @@ class Routing {
     if (FindRouteItem(run_, routes_[via].target) != via) return kNoItem;
     if (IsLinkItem(i) || IsOwn(i)) return kNoItem;
     if (run_.routeKind == kHptKind && !HptNames(routes_[via].target)) return kNoItem;
+    if (LeftOut(i)) return kNoItem;
     return via;
   }
 
@@ -148,20 +160,34 @@ class Routing {
   // most specific entry; those that take the first statement that matches
   // (hpt, CrashMail, Squish) get the narrower targets first.
   std::uint16_t Deciding(const NodeAddress& address) const {
+    return MostSpecific(address, [&](std::uint16_t i) { return LinkOf(i) != kNoItem; });
+  }
+
+  // The most specific item that covers `address` and that the section
+  // leaves out for its pattern link, or kNoItem.
+  std::uint16_t LeftOutCover(const NodeAddress& address) const {
+    return MostSpecific(address, [&](std::uint16_t i) { return LeftOut(i); });
+  }
+
+ private:
+  // Of the items for which `counts` holds, the one whose target covers
+  // `address` most specifically, the earlier in the table of two alike.
+  template <typename Counts>
+  std::uint16_t MostSpecific(const NodeAddress& address, Counts counts) const {
     std::uint16_t best = kNoItem;
     std::uint16_t bestScore = 0;
     for (std::uint16_t i = 0; i < routes_.count(); ++i) {
       const std::uint16_t score = MatchScore(address, routes_[i].target);
-      if (score <= bestScore || LinkOf(i) == kNoItem) continue;
+      if (score <= bestScore || !counts(i)) continue;
       best = i;
       bestScore = score;
     }
     return best;
   }
 
- private:
   const RunState& run_;
   const RouteTable& routes_;
+  const Dialect& dialect_;
 };
 
 std::uint16_t At(const std::vector<std::uint16_t>& values, std::uint16_t i) {
@@ -299,6 +325,14 @@ void WriteMinimisation(const RunState& run, const Routing& routing, std::uint16_
   }
 }
 
+// Why the section leaves out item `i`, which goes via a pattern link that
+// does not cover it.
+std::string PatternLinkText(const Routing& routing, std::uint16_t i) {
+  return "goes via the pattern link " + routing.Text(routing.Via(i)) +
+         ", which names no node, so " + routing.dialect().name +
+         " cannot send it there and leaves it to a wider line";
+}
+
 // Why no line of the section carries item `i`; empty when one does.
 std::string WhyNotListed(const RunState& run, const Routing& routing, std::uint16_t i) {
   const RouteTable& routes = run.routes;
@@ -330,6 +364,7 @@ std::string WhyNotListed(const RunState& run, const Routing& routing, std::uint1
     }
     return why;
   }
+  if (routing.LeftOut(i)) return "it " + PatternLinkText(routing, i);
   if (run.routeKind == kHptKind && !routing.HptNames(routes[via].target)) {
     return "it goes via " + routing.Text(via) + ", for which hpt has no statement (" +
            (IsPattern(routes[via].target) ? "a pattern link" : "one of our own addresses") + ")";
@@ -506,11 +541,22 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
   const std::uint16_t own = FindRouteItem(run, address);
   std::uint16_t deciding = routing.Deciding(address);
   std::uint16_t link = deciding == kNoItem ? kNoItem : routing.LinkOf(deciding);
+  // A more specific route that the section leaves out: its own item's is
+  // told below.
+  const std::uint16_t leftOut = routing.LeftOutCover(address);
+  if (leftOut != kNoItem && leftOut != own &&
+      (deciding == kNoItem || MatchScore(address, routes[leftOut].target) >
+                                  MatchScore(address, routes[deciding].target))) {
+    out += "  " + routing.Text(leftOut) + " covers it, but " + PatternLinkText(routing, leftOut) +
+           ".\n";
+  }
 
   if (deciding == kNoItem) {
     out += "  Nothing in the section routes it: its mail goes by the tosser's default route.\n";
-    if (own == kNoItem) {
+    if (own == kNoItem && leftOut == kNoItem) {
       out += "  No rule names it, and no routed pattern covers it.\n";
+    } else if (own == kNoItem) {
+      out += "  It has no item of its own.\n";
     } else {
       out += "  Its own item is in no line: " + WhyNotListed(run, routing, own) + ".\n";
     }
@@ -545,11 +591,25 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
       }
     }
     const std::uint16_t record = routing.FirstRecord(routes[link].target);
-    out += "  Mail goes to the link " + routing.Text(link) + ", flavour " +
-           FlavourName(run.links[record].flags) + ".\n";
+    const std::string flavour = FlavourName(run.links[record].flags);
+    if (IsPattern(routes[link].target)) {
+      out += "  Mail goes to " + routing.Address(address) + " itself, which the pattern link " +
+             routing.Text(link) + " covers, flavour " + flavour + ".\n";
+    } else {
+      out += "  Mail goes to the link " + routing.Text(link) + ", flavour " + flavour + ".\n";
+    }
+    constexpr std::uint16_t kFlavoured = LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold;
+    if (run.routeKind == kSquishKind && !(run.links[record].flags & kFlavoured)) {
+      if (const std::optional<NodeAddress> pattern =
+              SquishFlavouringPatternLink(run, run.links[record])) {
+        out += "  Squish gives the mail of the Normal link " + routing.Text(link) +
+               " the flavour of the Send line of the pattern link " + routing.Address(*pattern) +
+               ": " + FlavourName(SquishSendFlags(run, *pattern)) + ".\n";
+      }
+    }
   }
 
-  const std::uint16_t start = own != kNoItem ? own : deciding;
+  const std::uint16_t start = own != kNoItem ? own : deciding != kNoItem ? deciding : leftOut;
   if (start != kNoItem) {
     const std::vector<std::uint16_t> chain = WriteChain(run, routing, start, out);
     WriteResolution(run, routing, start, chain, out);

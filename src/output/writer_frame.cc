@@ -311,6 +311,12 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
   for (const std::uint16_t i : routes.RoutedVia(parent)) walk(i);
 }
 
+std::optional<std::span<const std::uint16_t>> ListedBelowLink(const RunState& run,
+                                                              std::uint16_t link) {
+  if (!ListsReady(run)) return std::nullopt;
+  return ListedAt(run, link);
+}
+
 bool LinkLineMayListAnything(const RunState& run, std::uint16_t link, bool listSelf) {
   const NodeAddress& address = run.links[link].address;
   if (listSelf && WildcardCount(address) == run.sectionLevel) return true;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,6 +112,11 @@ void VisitSectionItems(const RunState& run, Visit visit) {
     if (WildcardCount(run.routes[i].target) == run.sectionLevel) visit(i);
   }
 }
+
+// The items that the walk below link `link` lists at the SectionLevel, in
+// the walk's order, when WalkLists holds the walks; none otherwise.
+std::optional<std::span<const std::uint16_t>> ListedBelowLink(const RunState& run,
+                                                              std::uint16_t link);
 
 // LinkLineListsAnything without WalkLists: true unless the link lists
 // nothing itself and has no item to walk below.

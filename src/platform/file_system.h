@@ -1,7 +1,7 @@
 // The file layer: every file operation of a run goes through FileSystem, so
 // that a test can put a faulty one in its place and the platforms differ in
 // one file each (file_system_posix.cc, file_system_win32.cc,
-// file_system_dos.cc).
+// file_system_dos.cc, file_system_os2.cc).
 #ifndef WEAVE_PLATFORM_FILE_SYSTEM_H_
 #define WEAVE_PLATFORM_FILE_SYSTEM_H_
 
@@ -64,8 +64,8 @@ class FileSystem {
 
   // As OpenRead, but the file reads byte for byte, whatever the platform's
   // text mode would make of it. Where text is bytes, this is OpenRead.
-  // (Only the destination is read so; on DOS this is where a replace cut
-  // off by an earlier run is mended first, replace_steps.h.)
+  // (Only the destination is read so; on DOS and OS/2 this is where a
+  // replace cut off by an earlier run is mended first, replace_steps.h.)
   virtual std::unique_ptr<InputFile> OpenBytes(const std::string& path) {
     return OpenRead(path);
   }
@@ -98,8 +98,8 @@ class FileSystem {
 
   virtual bool Remove(const std::string& path) = 0;
 
-  // Puts `from` in the place of `to` in one atomic step (on DOS, which has
-  // none, in three steps that a later run can finish).
+  // Puts `from` in the place of `to` in one atomic step (on DOS and OS/2,
+  // which have none, in three steps that a later run can finish).
   virtual bool Replace(const std::string& from, const std::string& to) = 0;
 
   // Gives `to` the permission bits (and, where allowed, the owner) of
@@ -123,7 +123,7 @@ FileSystem& HostFileSystem();
 std::string DirectoryPart(const std::string& path);
 
 // The line end of text the program writes: "\r\n" where text files end
-// their lines so (Win32, DOS), "\n" elsewhere.
+// their lines so (Win32, DOS, OS/2), "\n" elsewhere.
 std::string_view TextLineEnd();
 
 // Writes `text` to the standard error stream at once, all of it unless the

@@ -15,11 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <vector>
 
-#include "platform/ascii.h"
+#include "platform/device_names.h"
 #include "platform/drive_paths.h"
 #include "platform/file_system.h"
 #include "platform/text_mode.h"
@@ -35,28 +34,7 @@ namespace {
 // The bit of a handle's device information that marks a device.
 constexpr short kIsDevice = 0x80;
 
-// The names DOS gives its devices in every directory and with any
-// extension: opening one talks to the device (a console read waits for
-// the keyboard, a port for its line). Others that a driver adds are told
-// by their handle once open.
-bool IsDeviceName(const std::string& path) {
-  std::size_t start = path.size();
-  while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != ':') --start;
-  if (start == 0 && path.size() >= 2 && path[1] == ':') start = 2;
-  std::string name;
-  for (std::size_t i = start; i < path.size() && path[i] != '.' && path[i] != ':'; ++i) {
-    name += FoldCase(path[i]);
-  }
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  static constexpr std::array<const char*, 5> kNames = {"con", "nul", "prn", "aux",
-                                                        "clock$"};
-  for (const char* device : kNames) {
-    if (name == device) return true;
-  }
-  return name.size() == 4 && (name.compare(0, 3, "com") == 0 || name.compare(0, 3, "lpt") == 0) &&
-         name[3] >= '1' && name[3] <= '9';
-}
-
+// A device that a driver adds under another name is told by its handle.
 bool IsDeviceHandle(int fd) {
   short info = _get_dev_info(fd);
   return info == -1 || (info & kIsDevice) != 0;
@@ -161,10 +139,7 @@ class DosFileSystem : public FileSystem {
   // replaced the file, and the old content takes its name again first.
   std::unique_ptr<InputFile> OpenBytes(const std::string& path) override {
     DosSteps steps;
-    if (!IsDeviceName(path) && RestoreFromOld(steps, path)) {
-      WriteStandardError(std::string("\nRestored ") + path + " from " + kOldFileName +
-                         ", left by a run that was cut off.");
-    }
+    if (!IsDeviceName(path)) MendCutOffReplace(steps, path);
     return Open(path, false);
   }
 

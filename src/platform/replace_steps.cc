@@ -28,4 +28,11 @@ bool RestoreFromOld(RenameSteps& steps, const std::string& path) {
   return !steps.Exists(path) && steps.Exists(old) && steps.Rename(old, path);
 }
 
+void MendCutOffReplace(RenameSteps& steps, const std::string& path) {
+  if (RestoreFromOld(steps, path)) {
+    WriteStandardError(std::string("\nRestored ") + path + " from " + kOldFileName +
+                       ", left by a run that was cut off.");
+  }
+}
+
 }  // namespace weave

@@ -1,5 +1,5 @@
 // Replacing a file where the system cannot rename over an existing one in
-// one step (DOS): the old file steps aside as NW$WEAVE.OLD, the new one
+// one step (DOS, OS/2): the old file steps aside as NW$WEAVE.OLD, the new one
 // takes its name, and the old one goes. At every moment the old or the new
 // content is on the disk under a name a later run knows.
 #ifndef WEAVE_PLATFORM_REPLACE_STEPS_H_
@@ -35,6 +35,10 @@ bool ReplaceThroughOld(RenameSteps& steps, const std::string& from,
 // `path` is missing and NW$WEAVE.OLD is beside it, that takes its name
 // again. True when it did.
 bool RestoreFromOld(RenameSteps& steps, const std::string& path);
+
+// What a run does before it reads the destination `path`: RestoreFromOld,
+// and when it restored the file, the console says so.
+void MendCutOffReplace(RenameSteps& steps, const std::string& path);
 
 }  // namespace weave
 

@@ -1,4 +1,4 @@
-// Text mode as DOS and Win32 read a file: CR LF arrives as LF, and a
+// Text mode as DOS, OS/2 and Win32 read a file: CR LF arrives as LF, and a
 // Ctrl-Z ends the file.
 #ifndef WEAVE_PLATFORM_TEXT_MODE_H_
 #define WEAVE_PLATFORM_TEXT_MODE_H_

@@ -27,6 +27,11 @@ inline constexpr const char* kMsgRouteLoop = "\nRouteLoop detected for %s. Try t
 inline constexpr const char* kMsgNormalLinkHandedOn =
     "\n%s is a Normal link, but Squish hands its mail on to a later Route line.\n Give the "
     "link a flavour.";
+inline constexpr const char* kMsgNormalLinkFlavoured =
+    "\n%s is a Normal link, but Squish gives its mail the flavour of the pattern link%s.\n "
+    "Give the link a flavour.";
+inline constexpr const char* kMsgRoutedViaPatternLink =
+    "\n%s is routed via the pattern link%s, which names no node.\n Left to a wider route.";
 inline constexpr const char* kMsgCannotMinimize = "\nCannot minimize tree because of low memory";
 
 // Tables that are full, WriteTo given wrongly, and files that fail while

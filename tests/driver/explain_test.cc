@@ -283,7 +283,7 @@ DefaultRoute 2:100/2 2:102/*
      "2:102/5",
      R"(Explaining 2:102/5 (hpt):
   Decided by 2:102/*, the first statement that matches it.
-  Its own item is in no line: it goes via 2:101/*, for which hpt has no statement (a pattern link).
+  Its own item is in no line: it goes via the pattern link 2:101/*, which names no node, so hpt cannot send it there and leaves it to a wider line.
   Mail goes to the link 2:100/2, flavour Crash.
   The chain of 2:102/5 as the rules gave it:
     2:102/5 via 2:101/*: DefaultRoute line, weavegen.cfg line 9
@@ -312,6 +312,65 @@ DefaultRoute 2:100/3 2:100/*
   Minimisation: kept.
   Lines of the new dest that list 2:100/All:
     16: Route Crash             2:100/3  100/All
+)"},
+    // Squish cannot send what goes via a pattern link outside it: the net
+    // is left to the world's line.
+    {"via a pattern link, outside it", "squish", "yes",
+     R"(Link 2:100/2 c
+Link 2:244/* h
+DefaultRoute 2:244/* 2:245/* 2:244/5
+DefaultRoute 2:100/2 World
+)",
+     {},
+     "2:245/3",
+     R"(Explaining 2:245/3 (Squish):
+  2:245/All covers it, but goes via the pattern link 2:244/All, which names no node, so Squish cannot send it there and leaves it to a wider line.
+  Decided by World, the most specific entry that covers it.
+  It has no item of its own.
+  Mail goes to the link 2:100/2, flavour Crash.
+  The chain of World as the rules gave it:
+    World via 2:100/2: DefaultRoute line, weavegen.cfg line 10
+    2:100/2 is a link: Link line, weavegen.cfg line 7
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list World:
+    18: Route Crash             2:100/2  World
+)"},
+    {"via a pattern link, inside it", "crashmail", "yes",
+     R"(Link 2:100/2 c
+Link 2:244/* h
+DefaultRoute 2:244/* 2:245/* 2:244/5
+DefaultRoute 2:100/2 World
+)",
+     {},
+     "2:244/5",
+     R"(Explaining 2:244/5 (CrashMail):
+  Decided by 2:244/5, its own entry.
+  Mail goes to 2:244/5 itself, which the pattern link 2:244/* covers, flavour Hold.
+  The chain of 2:244/5 as the rules gave it:
+    2:244/5 via 2:244/*: DefaultRoute line, weavegen.cfg line 9
+    2:244/* is a link: Link line, weavegen.cfg line 8
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list 2:244/5:
+    8: ROUTE "2:244/5.*" "2:244/*.0" 2:100/1
+)"},
+    {"a Normal link inside a flavoured pattern link", "squish", "yes",
+     R"(Link 2:100/7
+Link 2:*/* h
+)",
+     {},
+     "7",
+     R"(Explaining 2:100/7 (Squish):
+  Decided by 2:100/7, a link: its mail goes to it directly.
+  Mail goes to the link 2:100/7, flavour Normal.
+  Squish gives the mail of the Normal link 2:100/7 the flavour of the Send line of the pattern link 2:All/All: Hold.
+  The chain of 2:100/7 as the rules gave it:
+    2:100/7 is a link: Link line, weavegen.cfg line 7
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list 2:100/7:
+    8: Send Normal  7
 )"},
     {"link itself", "squish", "yes",
      R"(Link 2:100/2 c
@@ -451,8 +510,13 @@ std::optional<LinkRecord> NamedLink(const RunState& run, const NodeAddress& addr
 
 // Where the resolved tree sends `destination`: the most specific item that
 // covers it, a link going to itself and any other item to its relay, when
-// that is a link a line can name; else the next wider item.
-std::optional<LinkRecord> TreeRoute(const RunState& run, const NodeAddress& destination, bool hpt) {
+// that is a link a line can name; else the next wider item. In the
+// dialects that leave out what goes via a pattern link that does not cover
+// it, such an item leaves its mail to the next wider item too.
+std::optional<LinkRecord> TreeRoute(const RunState& run, const NodeAddress& destination,
+                                    const std::string& dialect) {
+  const bool hpt = dialect == "hpt";
+  const bool leavesOut = hpt || dialect == "squish" || dialect == "crashmail";
   std::vector<std::uint16_t> covering;
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
     if (Covers(run.routes[i].target, destination)) covering.push_back(i);
@@ -467,7 +531,9 @@ std::optional<LinkRecord> TreeRoute(const RunState& run, const NodeAddress& dest
       link = NamedLink(run, item.target, hpt);
     } else if (item.via != kNoItem && IsLinkItem(run, item.via) &&
                !run.ownAddresses.IsOwnAddress(item.target)) {
-      link = NamedLink(run, run.routes[item.via].target, hpt);
+      const NodeAddress& relay = run.routes[item.via].target;
+      if (leavesOut && IsPattern(relay) && !Covers(relay, item.target)) continue;
+      link = NamedLink(run, relay, hpt);
     }
     if (link) return link;
   }
@@ -481,17 +547,26 @@ std::string Expected(const std::optional<LinkRecord>& link) {
 }
 
 // What the explanation says of the link: "Mail goes to the link X, flavour
-// F." or that nothing routes it; with Squish's hand-on, empty.
+// F.", or "Mail goes to A itself, which the pattern link X covers, flavour
+// F.", or that nothing routes it; with Squish's hand-on, empty.
 std::string Said(const std::string& explanation) {
   if (explanation.find("Squish hands") != std::string::npos) return "";
   if (explanation.find("  Nothing in the section routes it") != std::string::npos) {
     return "nothing";
   }
-  const std::string mark = "  Mail goes to the link ";
-  const std::size_t at = explanation.find(mark);
+  std::string mark = "  Mail goes to the link ";
+  std::size_t at = explanation.find(mark);
+  if (at == std::string::npos) {
+    mark = ", which the pattern link ";
+    at = explanation.find(mark, explanation.find("  Mail goes to "));
+  }
   if (at == std::string::npos) return "?";
   const std::size_t end = explanation.find(".\n", at);
-  return Stars(explanation.substr(at + mark.size(), end - at - mark.size()));
+  std::string said = explanation.substr(at + mark.size(), end - at - mark.size());
+  if (const std::size_t covers = said.find(" covers,"); covers != std::string::npos) {
+    said.erase(covers, 7);
+  }
+  return Stars(said);
 }
 
 // The run in this process, on the files of `dir`: its status and what it
@@ -552,7 +627,7 @@ TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
                        ": " + Text(asked[k]) + "\n" + explanation + written);
           const std::string said = Said(explanation);
           if (said.empty()) continue;
-          EXPECT_EQ(said, Expected(TreeRoute(*tree, asked[k], std::string(dialect) == "hpt")));
+          EXPECT_EQ(said, Expected(TreeRoute(*tree, asked[k], dialect)));
           const std::size_t listing = explanation.find("  Lines of the new ");
           const auto quoted = QuotedLines(explanation);
           if (listing != std::string::npos) {
@@ -569,7 +644,9 @@ TEST(ExplainTest, RandomRoutingsGoWhereTheTreeSendsThem) {
               const std::string item = explanation.substr(list, explanation.find(":\n", list) - list);
               // A link is named on its lines as the link, at least.
               const bool link =
-                  explanation.find("  Mail goes to the link " + item + ", ") != std::string::npos;
+                  explanation.find("  Mail goes to the link " + item + ", ") != std::string::npos ||
+                  explanation.find(", which the pattern link " + item + " covers, ") !=
+                      std::string::npos;
               EXPECT_NE(text.find(link ? item : item + ".*"), std::string::npos) << item;
             }
           }

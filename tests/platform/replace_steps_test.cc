@@ -1,5 +1,5 @@
 // The three steps that replace the destination where the system cannot
-// rename over a file (DOS), on real files, with each step made to fail in
+// rename over a file (DOS, OS/2), on real files, with each step made to fail in
 // turn, and the mending of a run cut off between them.
 #include "platform/replace_steps.h"
 

@@ -1,4 +1,4 @@
-// The text mode of the DOS and Win32 file layers, against the rule read
+// The text mode of the DOS, OS/2 and Win32 file layers, against the rule read
 // byte by byte: each CR LF arrives as LF, a lone CR stays, and the first
 // Ctrl-Z ends the file. The file comes in reads of every size, so that a
 // CR LF and a Ctrl-Z fall on every boundary, and is taken in reads of

@@ -62,6 +62,10 @@ void WriteCrashMail(RunState& run) {
       if (item.via == kNoItem || item.via == kCovered || TargetIsLink(run, i)) return;
       // A statement for our own address would send our points' mail away.
       if (TargetIsOwn(run, i)) return;
+      // CrashMail fills the relay's wildcards from the destination: via a
+      // pattern that does not cover it, the mail would go to a node nobody
+      // named.
+      if (RoutedViaUncoveringPatternLink(run, i)) return;
       WriteRouteStatement(run, item.target, routes[item.via].target, mainText);
     });
   }

@@ -11,17 +11,18 @@ namespace weave {
 namespace {
 
 constexpr Dialect kDialects[] = {
-    {"squish", kSquishKind, "Squish", WriteSquish, true},
-    {"itrack", 2, "iTrack", WriteITrack, true},
-    {"tmail", kTMailKind, "T-mail", WriteTMail, true},
-    {"bpack", 4, "BPack", WriteBPack, true},
-    {"imbink", 5, "Imbink", WriteImbink, true},
-    {"xmail", 6, "Xmail", WriteXmail, false},
-    {"ifmail", 7, "ifmail", WriteIfmail, false},
-    {"bip", 8, "BiP", WriteBiP, true},
-    {"unimail", 9, "Unimail", WriteUnimail, true},
-    {"crashmail", 10, "CrashMail", WriteCrashMail, false},
-    {"hpt", kHptKind, "hpt", WriteHpt, true},
+    // word, kind, name, writer, walksLinks, leavesOutPatternLinkRoutes
+    {"squish",    kSquishKind, "Squish",    WriteSquish,    true,  true},
+    {"itrack",    2,           "iTrack",    WriteITrack,    true,  false},
+    {"tmail",     kTMailKind,  "T-mail",    WriteTMail,     true,  false},
+    {"bpack",     4,           "BPack",     WriteBPack,     true,  false},
+    {"imbink",    5,           "Imbink",    WriteImbink,    true,  false},
+    {"xmail",     6,           "Xmail",     WriteXmail,     false, false},
+    {"ifmail",    7,           "ifmail",    WriteIfmail,    false, false},
+    {"bip",       8,           "BiP",       WriteBiP,       true,  false},
+    {"unimail",   9,           "Unimail",   WriteUnimail,   true,  false},
+    {"crashmail", 10,          "CrashMail", WriteCrashMail, false, true},
+    {"hpt",       kHptKind,    "hpt",       WriteHpt,       true,  true},
 };
 
 }  // namespace
@@ -46,6 +47,7 @@ void WriteDialect(RunState& run) {
   const Dialect* dialect = DialectOfKind(run.routeKind);
   if (dialect == nullptr) return;
   PrepareWalkLists(run, dialect->walksLinks);
+  if (dialect->leavesOutPatternLinkRoutes) WarnOfPatternLinkRoutes(run);
   dialect->write(run);
   EndWalkLists(run);
 }

@@ -1,12 +1,14 @@
 // Normal links under Squish. Squish runs its route file from top to bottom,
-// and Send and Route act on every uncompressed, normal-flavoured message
-// they cover: the mail a Normal link is given stays normal, so the next
-// Route line that covers the link's address takes it again. A NoArc link's
-// mail stays uncompressed and goes to any such line; the bundle of any other
-// Normal link is a normal file attach, which a Route line with the File
-// word takes. No section can keep normal mail from later lines, so the sysop
-// is told which links need a flavour.
+// and each line acts on the normal-flavoured mail it covers: the mail a
+// Normal link is given stays normal, so later lines take it again. A Route
+// line that covers the link's address hands it on: a NoArc link's mail,
+// which stays uncompressed, to any such line, and the bundle of any other
+// Normal link, a normal file attach, to one with the File word. The Send
+// line of a flavoured pattern link that covers the address gives all of it
+// that flavour. No section can keep normal mail from later lines, so the
+// sysop is told which links need a flavour.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/pattern_format.h"
@@ -14,6 +16,7 @@
 #include "output/dialects/dialects.h"
 #include "output/writer_frame.h"
 #include "resolve/cover_search.h"
+#include "resolve/resolve_routing.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 #include "run/text.h"
@@ -21,6 +24,8 @@
 namespace weave {
 
 namespace {
+
+constexpr std::uint16_t kFlavoured = LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold;
 
 // The item of the link address whose Route lines list item `i`, or kNoItem
 // when none does. The walk below a link's item lists what is routed via it
@@ -102,7 +107,8 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
       const std::uint16_t linkItem = listings.LinkItem(i);
       if (linkItem == kNoItem) return;
       const NodeAddress& other = run.routes[linkItem].target;
-      if (other == link.address) return;
+      // A pattern link has no Route lines.
+      if (other == link.address || IsPattern(other)) return;
       if (noArc || listings.Files(i, other)) handedOn = true;
     });
   }
@@ -111,15 +117,57 @@ bool HandedOn(const RunState& run, const Listings& listings, const LinkRecord& l
 
 }  // namespace
 
+namespace {
+
+// The addresses of the link records of Crash, Direct or Hold that are
+// patterns: a node has few of them, if any.
+std::vector<NodeAddress> FlavouredPatternLinks(const RunState& run) {
+  std::vector<NodeAddress> patterns;
+  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    const LinkRecord& link = run.links[k];
+    if ((link.flags & kFlavoured) && IsPattern(link.address)) patterns.push_back(link.address);
+  }
+  return patterns;
+}
+
+// Of `patterns`, the one that covers `address` most specifically, other
+// than `address` itself. Its Send line stands in a later section than the
+// link's own, and gives its flavour to the normal mail packed for any node
+// it covers.
+std::optional<NodeAddress> FlavouringPattern(const std::vector<NodeAddress>& patterns,
+                                             const NodeAddress& address) {
+  std::optional<NodeAddress> best;
+  std::uint16_t bestScore = 0;
+  for (const NodeAddress& pattern : patterns) {
+    const std::uint16_t score = MatchScore(address, pattern);
+    if (score <= bestScore || pattern == address) continue;
+    best = pattern;
+    bestScore = score;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<NodeAddress> SquishFlavouringPatternLink(const RunState& run,
+                                                       const LinkRecord& link) {
+  return FlavouringPattern(FlavouredPatternLinks(run), link.address);
+}
+
 void WarnOfHandedOnNormalLinks(RunState& run) {
-  constexpr std::uint16_t kFlavoured = LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold;
   const Listings listings(run);
+  const std::vector<NodeAddress> flavouredPatterns = FlavouredPatternLinks(run);
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
     const LinkRecord& link = run.links[k];
     if (link.flags & kFlavoured) continue;
+    // A node can have hundreds of them: no system call for each.
     if (HandedOn(run, listings, link)) {
-      // A node can have hundreds of them: no system call for each.
       run.console.WriteProgress(FillIn(kMsgNormalLinkHandedOn, AddressText(run, link.address)));
+    } else if (const std::optional<NodeAddress> pattern =
+                   FlavouringPattern(flavouredPatterns, link.address)) {
+      run.console.WriteProgress(Format(kMsgNormalLinkFlavoured,
+                                       AddressText(run, link.address).c_str(),
+                                       AddressText(run, *pattern).c_str()));
     }
   }
 }

@@ -44,9 +44,9 @@ std::string Config(const char* minimize, const std::string& rules,
          "\n" + rules;
 }
 
-std::string Done(int links, int items) {
+std::string Done(int links, int items, const std::string& messages = "") {
   return Banner() +
-         "\nScanning config file...\nAdjusting routing...\nWriting routing..."
+         "\nScanning config file...\nAdjusting routing...\nWriting routing..." + messages +
          "\nDone! Total of " + std::to_string(links) + " links and " +
          std::to_string(items) + " items.";
 }
@@ -59,6 +59,7 @@ struct SectionCase {
   std::string unrouted;
   int links;
   int items;
+  std::string messages = {};  // after "Writing routing..."
 };
 
 const SectionCase kSectionCases[] = {
@@ -95,10 +96,12 @@ const SectionCase kSectionCases[] = {
      "ROUTE \"*:*/*.*\" \"2:240/1.0\" 2:240/100\n",
      kNoUnrouted, 3, 11},
     // A pattern link is routed to itself in the section of its pattern, as
-    // a destination pattern: mail goes to the node it is for. Exceptions
-    // stand before the pattern they cut into. A relay that nothing routes
-    // is still named as the relay of what is routed via it, and is listed
-    // among the unrouted.
+    // a destination pattern: mail goes to the node it is for, and so does
+    // the mail of a node inside it that is routed via it. Zone 5, which it
+    // does not cover, gets no statement: CrashMail would fill the relay's
+    // wildcard from the destination. Exceptions stand before the pattern
+    // they cut into. A relay that nothing routes is still named as the
+    // relay of what is routed via it, and is listed among the unrouted.
     {"a pattern link, exceptions and an unrouted relay", "yes",
      "Link 2:240/1\nLink 2:244/* c\nLink 2:240/2\n"
      "DefaultRoute 2:240/2 242/* 3:*/*\n"
@@ -117,9 +120,10 @@ const SectionCase kSectionCases[] = {
      "ROUTE \"2:242/*.*\" \"2:240/2.0\" 2:240/100\n"
      "; *** Zones\n"
      "ROUTE \"3:*/*.*\" \"2:240/2.0\" 2:240/100\n"
-     "ROUTE \"5:*/*.*\" \"2:244/*.0\" 2:240/100\n"
      "; *** Default\n",
-     kNoUnrouted + "; >>>  2:240/7.*\n", 3, 11},
+     kNoUnrouted + "; >>>  2:240/7.*\n", 3, 11,
+     "\n 5:All/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
     // Our own address, entered as a relay and hung below the net pattern,
     // gets no statement of its own.
     {"an own address below a pattern", "no",
@@ -142,7 +146,7 @@ TEST(CrashMailWriterTest, WholeSectionsInTheDestinationFile) {
                             "AREA \"BAD\" 2:240/100.0 MSG \"/bad\"\n");
     test::ProgramResult result = RunProgramIn(dir.path(), {});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.console, Done(c.links, c.items));
+    EXPECT_EQ(result.console, Done(c.links, c.items, c.messages));
     EXPECT_EQ(MaskTime(dir.Read("dest.prefs")),
               "SYSOP \"Sysop\"\n; weave begin\n" + kHeader + c.body + c.unrouted +
                   "; weave end\nAREA \"BAD\" 2:240/100.0 MSG \"/bad\"\n");
@@ -210,11 +214,13 @@ struct Netmail {
   const char* outbound;     // that node's Binkley outbound file
 };
 
-// The three links, a pattern link, exceptions to the net, zone and world
-// patterns, a relay that the world routes, and a node routed via us, which
-// becomes a link.
+// The three links, a pattern link with a node of its own and a net, a zone
+// and a node of other nets routed via it, exceptions to the net, zone and
+// world patterns, a relay that the world routes, and a node routed via us,
+// which becomes a link.
 const std::string kPeerRules = kThreeLinks +
                                "Link 2:244/* c\n"
+                               "DefaultRoute 2:244/* 244/5 2:245/* 4:*/* 2:246/7\n"
                                "DefaultRoute 2:240/1 242/9 3:50/7\n"
                                "DefaultRoute 2:240/7 2:250/1\n"
                                "DefaultRoute 2:240/100 2:240/60\n";
@@ -229,7 +235,6 @@ const Netmail kNetmails[] = {
     {"3:50/1.0", "2:240/2.0", "00f00002.out"},      // a zone routed via a link
     {"3:50/7.0", "2:240/1.0", "00f00001.out"},      // an exception to that zone
     {"1:100/5.0", "2:240/1.0", "00f00001.out"},     // the world
-    {"2:245/3.0", "2:240/1.0", "00f00001.out"},     // the world, in our zone
     {"2:240/1.0", "2:240/1.0", "00f00001.out"},     // a link
     {"2:240/2.0", "2:240/2.0", "00f00002.out"},     // a link the world skips
     {"2:243/68.0", "2:243/68.0", "00f30044.out"},   // another one
@@ -237,6 +242,11 @@ const Netmail kNetmails[] = {
     {"2:243/1.0", "2:243/68.0", "00f30044.out"},    // an exception to the world
     {"2:244/5.0", "2:244/5.0", "00f40005.out"},     // in a pattern link: direct
     {"2:244/5.3", "2:244/5.0", "00f40005.out"},     // a point there: its node
+    {"2:244/9.0", "2:244/9.0", "00f40009.out"},     // another node in it
+    // Via the pattern link but outside it: no node to go to, so the world.
+    {"2:245/3.0", "2:240/1.0", "00f00001.out"},
+    {"2:246/7.0", "2:240/1.0", "00f00001.out"},
+    {"4:1/1.0", "2:240/1.0", "00f00001.out"},
     {"2:250/1.0", "2:240/1.0", "00f00001.out"},     // via a relay the world routes
     {"2:240/7.0", "2:240/1.0", "00f00001.out"},     // that relay
     {"2:240/60.0", "2:240/60.0", "00f0003c.out"},   // routed via us: a link

@@ -82,7 +82,9 @@ const DialectCase kCases[] = {
      "# *** Nets\n"
      "# *** Zones\n"
      "# *** Default\n",
-     ""},
+     "",
+     "\n 2:245/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
     {test::kNormalLink,
      "# *** Nodes\n"
      "route normal 2:240/6 2:240/6.*\n"
@@ -161,7 +163,11 @@ const DialectCase kCases[] = {
      "# *** Zones\n"
      "# *** Default\n"
      "route crash 2:240/1 *:*/*.*\n",
-     ""},
+     "",
+     "\n 2:245/3 is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."
+     "\n 3:All/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
 };
 
 TEST(HptTest, WritesTheWholeSection) {

@@ -62,6 +62,7 @@ std::string Section(const char* routeType, unsigned seed, bool resolved, bool pa
   if (passOver) {
     WriteDialect(*run);
   } else {
+    if (dialect->leavesOutPatternLinkRoutes) WarnOfPatternLinkRoutes(*run);
     dialect->write(*run);
   }
   EXPECT_TRUE(run->splice.output.Commit());

@@ -1,6 +1,7 @@
 // The Normal links Squish names, held to the plain reading of the rule on
 // random routings: every link's Route lines walked in full, and each Normal
-// link compared with everything they list.
+// link compared with everything they list, then with every flavoured
+// pattern link.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,12 +29,14 @@ struct Listing {
 };
 
 // What the Route lines of every link list, over all sections: the walk
-// below each link's item, as WalkRoutedVia goes.
+// below each link's item, as WalkRoutedVia goes. A pattern link has no
+// Route lines.
 std::vector<Listing> EveryListing(const RunState& run) {
   const RouteTable& routes = run.routes;
   std::vector<Listing> listed;
   std::vector<std::uint16_t> pending;
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
+    if (IsPattern(run.links[k].address)) continue;
     const std::uint16_t linkItem = FindRouteItem(run, run.links[k].address);
     if (linkItem == kNoItem) continue;
     pending.assign(1, linkItem);
@@ -66,12 +69,31 @@ std::string ExpectedWarnings(const RunState& run) {
   for (std::uint16_t k = 0; k < run.links.count(); ++k) {
     const LinkRecord& link = run.links[k];
     if (link.flags & (LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold)) continue;
+    bool named = false;
     for (const Listing& listing : listed) {
       if (listing.linkAddress == link.address) continue;
       if (MatchScore(link.address, listing.target) == 0) continue;
       if (!(link.flags & LinkFlags::kNoArc) && !HasFiles(run, listing.linkAddress)) continue;
       console += FillIn(kMsgNormalLinkHandedOn, AddressText(run, link.address));
+      named = true;
       break;
+    }
+    if (named) continue;
+    // Else the most specific flavoured pattern link that covers it.
+    std::uint16_t best = kNoItem, bestScore = 0;
+    for (std::uint16_t p = 0; p < run.links.count(); ++p) {
+      const LinkRecord& pattern = run.links[p];
+      const std::uint16_t score = MatchScore(link.address, pattern.address);
+      if (!IsPattern(pattern.address) || pattern.address == link.address || score <= bestScore ||
+          !(pattern.flags & (LinkFlags::kCrash | LinkFlags::kDirect | LinkFlags::kHold))) {
+        continue;
+      }
+      best = p;
+      bestScore = score;
+    }
+    if (best != kNoItem) {
+      console += Format(kMsgNormalLinkFlavoured, AddressText(run, link.address).c_str(),
+                        AddressText(run, run.links[best].address).c_str());
     }
   }
   return console;
@@ -122,6 +144,18 @@ TEST(SquishNormalLinksTest, Cases) {
        {"2:100/2 f", "2:100/5"}, {"2:100/2 2:100/7", "2:100/7 2:100/*"}, false,
        "\n 2:100/5 is a Normal link, but Squish hands its mail on to a later Route line."
        "\n Give the link a flavour."},
+      // The Send line of a flavoured pattern link gives its flavour to the
+      // normal mail of every node it covers, the most specific one first;
+      // a Normal pattern link's Send line leaves it normal.
+      {"inside a Hold zone link and a Crash world link",
+       {"2:100/5", "2:*/* h", "World c", "2:100/6 a", "2:100/* n"}, {}, true,
+       "\n 2:100/5 is a Normal link, but Squish gives its mail the flavour of the pattern "
+       "link 2:All/All.\n Give the link a flavour."
+       "\n 2:100/6 is a Normal link, but Squish gives its mail the flavour of the pattern "
+       "link 2:All/All.\n Give the link a flavour."
+       "\n 2:100/All is a Normal link, but Squish gives its mail the flavour of the pattern "
+       "link 2:All/All.\n Give the link a flavour."},
+      {"inside a Normal zone link only", {"2:100/5", "2:*/*"}, {}, true, ""},
       // 2:*/9 is tidied into a second item of 2:*/*: no link's lines walk
       // from it, so what it routes is listed nowhere.
       {"below a second item of a link's pattern",

@@ -4,9 +4,7 @@
 // link as a Normal link whose mail Squish hands on. Skipped with a message
 // where Squish is not installed.
 //
-// What the tests leave out: mail inside or via a link that is a pattern
-// (Squish cannot route to a pattern), and mail for or via our own
-// addresses.
+// What the tests leave out: mail for or via our own addresses.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -64,10 +62,11 @@ std::map<std::string, std::string> RouteAll(SquishNode& squish,
   return squish.Routes();
 }
 
-// The links the console names as Normal links whose mail Squish hands on.
+// The links the console names as Normal links whose mail Squish hands on
+// or gives another flavour.
 std::set<std::string> NamedNormalLinks(const std::string& console) {
   std::set<std::string> named;
-  const std::string tail = " is a Normal link, but Squish hands its mail on";
+  const std::string tail = " is a Normal link, but Squish ";
   for (std::size_t at = console.find(tail); at != std::string::npos;
        at = console.find(tail, at + 1)) {
     const std::size_t begin = console.rfind("\n ", at) + 2;
@@ -143,6 +142,55 @@ TEST(SquishPeerTest, SquishHandsOnTheMailOfTheNormalLinksTheRunNames) {
   EXPECT_EQ(RouteAll(squish, destinations, log), kExpected) << dir.Read("route.cfg") << log;
 }
 
+// A link that is a pattern is a link to every node it covers; what is
+// routed via it that it does not cover goes by a wider line, and the run
+// says so. A Normal link inside a flavoured pattern link takes that
+// flavour, and the run says that too.
+TEST(SquishPeerTest, SquishRoutesMailInAndViaPatternLinksAsTheTreeSays) {
+  if (std::string missing = test::MissingSquishTools(); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  const std::string rules =
+      "Link 2:*/* c\n"
+      "Link 2:240/1 h\n"
+      "Link 2:250/* d\n"
+      "Link 2:240/5\n"
+      "DefaultRoute 2:*/* 2:244/5 2:245/* 3:100/* 2:246/7\n"
+      "DefaultRoute 2:240/1 2:244/* 2:246/* World\n"
+      "DefaultRoute 2:250/* 2:251/* 2:250/3\n";
+  const std::map<std::string, std::string> kExpected = {
+      {"2:244/5", "2:244/5 crash"},  // in the zone link, before its net's line
+      {"2:244/6", "2:240/1 hold"},   // that net, via a node link
+      {"2:245/1", "2:245/1 crash"},  // a net via the zone link, inside it
+      {"2:246/7", "2:246/7 crash"},  // a node via the zone link
+      {"2:246/8", "2:240/1 hold"},   // the rest of its net
+      {"3:100/1", "2:240/1 hold"},   // via the zone link, outside it: the world
+      {"2:250/3", "2:250/3 direct"}, // via the net link, inside it
+      {"2:250/9", "2:250/9 direct"}, // in the net link
+      {"2:251/5", "2:251/5 crash"},  // via the net link, outside it: the zone
+      {"2:300/1", "2:300/1 crash"},  // in the zone link
+      {"4:1/1", "2:240/1 hold"},     // the world
+      {"2:240/5", "2:240/5 crash"},  // a Normal link inside the zone link
+  };
+  std::vector<std::string> destinations;
+  for (const auto& [destination, route] : kExpected) destinations.push_back(destination);
+  for (const char* minimize : {"yes", "no"}) {
+    SCOPED_TRACE(std::string("Minimize ") + minimize);
+    TempDir dir;
+    const std::string console = WriteRouteCfg(dir, {"2:240/100"}, rules, minimize);
+    EXPECT_NE(console.find("\n 3:100/All is routed via the pattern link 2:All/All, which names "
+                           "no node.\n Left to a wider route."
+                           "\n 2:251/All is routed via the pattern link 2:250/All, which names "
+                           "no node.\n Left to a wider route."),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(NamedNormalLinks(console), std::set<std::string>{"2:240/5"}) << console;
+    SquishNode squish(dir, {"2:240/100"}, dir.File("route.cfg"));
+    std::string log;
+    EXPECT_EQ(RouteAll(squish, destinations, log), kExpected) << dir.Read("route.cfg") << log;
+  }
+}
+
 // --- random routings ----------------------------------------------------------
 
 std::string Text(const NodeAddress& a) {
@@ -194,16 +242,6 @@ std::string RouteFlavour(const RunState& run, const NodeAddress& address) {
   return "normal";
 }
 
-// True when a link that is a pattern covers `address` (its own record
-// aside).
-bool InsidePatternLink(const RunState& run, const NodeAddress& address) {
-  for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-    const NodeAddress& link = run.links[k].address;
-    if (IsPattern(link) && link != address && Covers(link, address)) return true;
-  }
-  return false;
-}
-
 struct TreeRoute {
   std::string delivery;  // "zone:net/node flavour"
   std::string link;      // the link it goes to, as the console names it
@@ -212,8 +250,12 @@ struct TreeRoute {
 
 // Where the tree sends `destination`: the most specific item that covers
 // it, a link going to itself and any other item via its relay; an item
-// whose relay is no link leaves it to the next wider item. With no route at
-// all Squish leaves the mail for the destination itself, normal.
+// whose relay is no link leaves it to the next wider item. A link that is
+// a pattern is a link to every node it covers: their mail goes to them
+// with its flavour, and what is routed via it that it does not cover is
+// left to the next wider item. With no route at all Squish leaves the mail
+// for the destination itself, normal. Mail for or via one of our addresses
+// is left out.
 TreeRoute RouteInTree(const RunState& run, const NodeAddress& destination) {
   std::vector<std::uint16_t> covering;
   for (std::uint16_t i = 0; i < run.routes.count(); ++i) {
@@ -222,23 +264,21 @@ TreeRoute RouteInTree(const RunState& run, const NodeAddress& destination) {
   std::stable_sort(covering.begin(), covering.end(), [&](std::uint16_t a, std::uint16_t b) {
     return WildcardCount(run.routes[a].target) < WildcardCount(run.routes[b].target);
   });
-  // Squish cannot route to a pattern: for the target of a Route line it
-  // puts our own node number into the wildcard fields, and the line takes
-  // the normal mail of the whole pattern there; its Send line gives all such
-  // mail its flavour. Mail inside or via a pattern link, or via a link
-  // inside one, is left out, and so is mail for or via one of our addresses.
-  if (InsidePatternLink(run, destination)) return {"", "", true};
+  const auto direct = [&](const NodeAddress& link) {
+    return TreeRoute{Text(destination) + " " + SendFlavour(run, link), ConsoleText(link),
+                     run.ownAddresses.IsOwnAddress(link)};
+  };
   for (std::uint16_t i : covering) {
     const RouteItem& item = run.routes[i];
-    if (IsLinkItem(run, i)) {
-      return {Text(item.target) + " " + SendFlavour(run, item.target), ConsoleText(item.target),
-              IsPattern(item.target) || run.ownAddresses.IsOwnAddress(item.target)};
-    }
+    if (IsLinkItem(run, i)) return direct(item.target);
     if (item.via == kNoItem || !IsLinkItem(run, item.via)) continue;
     const NodeAddress& relay = run.routes[item.via].target;
-    return {
-        Text(relay) + " " + RouteFlavour(run, relay), ConsoleText(relay),
-        IsPattern(relay) || InsidePatternLink(run, relay) || run.ownAddresses.IsOwnAddress(relay)};
+    if (IsPattern(relay)) {
+      if (!Covers(relay, item.target)) continue;
+      return direct(relay);
+    }
+    return {Text(relay) + " " + RouteFlavour(run, relay), ConsoleText(relay),
+            run.ownAddresses.IsOwnAddress(relay)};
   }
   return {Text(destination) + " normal", "", false};
 }

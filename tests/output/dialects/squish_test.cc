@@ -16,7 +16,8 @@ const char kRoute[] = ";\n; *** Route\n;\n";
 
 // A link with nothing routed through it is sent to but has no Route line;
 // Crash with Normal is listed under both and routes as Crash. A net link
-// appears in the send block of the Nets section only. A long Route line
+// appears in the send block of the Nets section only, and has no Route
+// line for what is routed via it. A long Route line
 // wraps at 64 and the continuation repeats the whole prefix, abbreviated
 // against the link again, here in another net.
 const test::DialectInput kSendAndWrap = {
@@ -28,6 +29,18 @@ const test::DialectInput kSendAndWrap = {
     "DefaultRoute 2:240/1 2:250/101 102 103 104 105 106 107 108 109 110 "
     "111 112 113 114 115\n",
     3, 20};
+
+// A zone link is a link to every node of its zone: what is routed via it
+// and inside the zone gets Send lines of its flavour in the sections of its
+// own wildcard count, so that the net line of another link does not take
+// 2:244/5 before the zone's Send line does. Zone 3 has no node to go to.
+const test::DialectInput kViaZoneLink = {
+    "nodes, a net and another zone via a zone link, nets of that zone via a node link",
+    "Link 2:*/* c\n"
+    "Link 2:240/1 h\n"
+    "DefaultRoute 2:*/* 2:244/5 2:245/* 3:*/* 2:246/7\n"
+    "DefaultRoute 2:240/1 2:244/* 2:246/*\n",
+    2, 8};
 
 // A NoArc link of each flavour goes to the NoArc send lines; NoArc alone is
 // a Normal link.
@@ -108,15 +121,19 @@ const DialectCase kCases[] = {
          "; *** Zones\n"
          "; *** Default\n",
      ""},
+    // Squish would fill the wildcard of a Route line's target with our own
+    // node number: the net link has its Send line only, and what goes via
+    // it is left to wider lines.
     {test::kPatternLink,
      std::string(kOpening) + kRoute +
          "; *** Nodes\n"
          "; *** Nets\n"
          "Send Crash   244/All\n"
-         "Route Crash             2:244/All  245/All\n"
          "; *** Zones\n"
          "; *** Default\n",
-     ""},
+     "",
+     "\n 2:245/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
     {test::kNormalLink,
      std::string(kOpening) + "Send Normal  6\n" + kRoute +
          "; *** Nodes\n"
@@ -137,6 +154,19 @@ const DialectCase kCases[] = {
          "; *** Zones\n"
          "; *** Default\n",
      ""},
+    {kViaZoneLink,
+     std::string(kOpening) + "Send Hold    1\n" + kRoute +
+         "; *** Nodes\n"
+         "Send Crash   244/5 246/7\n"
+         "; *** Nets\n"
+         "Send Crash   245/All\n"
+         "Route Hold              2:240/1  244/All 246/All\n"
+         "; *** Zones\n"
+         "Send Crash   All/All\n"
+         "; *** Default\n",
+     "",
+     "\n 3:All/All is routed via the pattern link 2:All/All, which names no node."
+     "\n Left to a wider route."},
     {test::kLongLine,
      std::string(kOpening) + "Send Direct  1\n" + kRoute +
          "; *** Nodes\n"
@@ -173,11 +203,13 @@ const DialectCase kCases[] = {
          "Route Crash             2:240/1  250/115\n"
          "; *** Nets\n"
          "Send Direct  244/All\n"
-         "Route Direct            2:244/All  245/All\n"
          "; *** Zones\n"
-         "Route Direct            2:244/All  3:All/All\n"
          "; *** Default\n",
-     ""},
+     "",
+     "\n 2:245/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."
+     "\n 3:All/All is routed via the pattern link 2:244/All, which names no node."
+     "\n Left to a wider route."},
     {kNoArcLinks,
      std::string(kOpening) +
          "Send Normal  4\n"
