@@ -3,8 +3,8 @@
 // seconds as the machine's own timer counts them (under DOSBox, emulated
 // time). The program's standard error stream goes to NUL, or to the file
 // CONSOLE. With -l, DPMI memory is taken and held before the run until at
-// most KIB KiB of it are left, so that the run shows whether it fits in
-// that much; the line then ends with the KiB that were left.
+// most KIB KiB of it are left in one block, so that the run shows whether
+// it fits in that much; the line then ends with the KiB that were left.
 #include <dpmi.h>
 #include <fcntl.h>
 #include <process.h>
@@ -16,15 +16,19 @@
 
 namespace {
 
-// The largest block of DPMI memory that can still be had, in KiB.
+// The largest block of DPMI memory that can still be had, in KiB. (A
+// DJGPP program is loaded into one block; the pages that CWSDPMI counts
+// free besides it are scattered, and no program could be loaded into
+// what is left of them.)
 unsigned long FreeKib() {
   __dpmi_free_mem_info info;
   if (__dpmi_get_free_memory_information(&info) != 0) return 0;
   return info.largest_available_free_block_in_bytes / 1024;
 }
 
-// Takes DPMI memory, each page of it touched so that it is really had,
-// until at most `kib` KiB are left (or until no more can be had).
+// Takes DPMI memory, in blocks ever smaller, until at most `kib` KiB are
+// left (or until no more can be had). Each block is locked, so that its
+// pages are had now and not only once they are touched.
 void HoldAllBut(unsigned long kib) {
   for (unsigned long block = 1024; block >= 4;) {
     unsigned long left = FreeKib();
@@ -32,13 +36,7 @@ void HoldAllBut(unsigned long kib) {
     unsigned long take = left - kib < block ? left - kib : block;
     __dpmi_meminfo info;
     info.size = take * 1024;
-    if (__dpmi_allocate_memory(&info) != 0) {
-      block /= 2;
-      continue;
-    }
-    // Selector-free: the block is touched through the program's own
-    // address space, which DJGPP maps at its base.
-    if (__dpmi_lock_linear_region(&info) != 0) {
+    if (__dpmi_allocate_memory(&info) != 0 || __dpmi_lock_linear_region(&info) != 0) {
       block /= 2;
     }
   }
