@@ -4,7 +4,8 @@
 # input file once and writes the destination durably), their ratio, peak
 # memory against the program's own "?" run, and how the time grows with
 # the route item count, the nodelist's size and the number of Nodeweave
-# lines.
+# lines; where valgrind is installed, also the instructions one run
+# executes (callgrind, user space only), which repeat to the instruction.
 #
 #   bench/run.sh [DIALECT...]        (default: every RouteType word)
 #
@@ -59,8 +60,25 @@ median() {
   sort -n | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms"
-# (before_ms 0 when BEFORE cannot run the workload),
+valgrind=$(command -v valgrind || true)
+
+# instructions PROGRAM DIR: the instructions of one run of PROGRAM on the
+# workload in DIR, in millions (0 without valgrind, or when it fails). The
+# destination holds a routing section already, as in the timed rounds.
+instructions() {
+  local log=$build/callgrind.log
+  if [ -z "$valgrind" ] ||
+    ! (cd "$2" && "$valgrind" --tool=callgrind --callgrind-out-file=/dev/null \
+      --log-file="$log" "$1" >/dev/null 2>&1); then
+    echo 0
+    return
+  fi
+  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | awk '{ printf "%.3f", $1 / 1e6 }'
+}
+
+# measure DIR "LINKS ITEMS": prints "run_ms floor_ms peak_kib before_ms
+# run_minstr before_minstr" (the before figures 0 when BEFORE cannot run
+# the workload, the instructions 0 without valgrind),
 # the medians of $runs rounds, each round one run of the program (and of
 # BEFORE, the two in turns first) and one of the floor back to back, so
 # that all meet the same load.
@@ -95,7 +113,9 @@ measure() {
   echo "$(awk '$1 == "run" { print $2 }' <<<"$rounds" | median)" \
     "$(awk '$1 == "floor" { print $2 }' <<<"$rounds" | median)" \
     "$(awk '$1 == "run" && $4 > m { m = $4 } END { print m }' <<<"$rounds")" \
-    "$(awk '$1 == "before" { print $2; n++ } END { if (!n) print 0 }' <<<"$rounds" | median)"
+    "$(awk '$1 == "before" { print $2; n++ } END { if (!n) print 0 }' <<<"$rounds" | median)" \
+    "$(instructions "$weave" "$dir")" \
+    "$(if [ -n "$before" ]; then instructions "$before" "$dir"; else echo 0; fi)"
 }
 
 # generate DIR DIALECT ITEMS NODELIST_LINES NODEWEAVE_LINES: prints "links items".
@@ -122,11 +142,15 @@ row() {  # label dir expect
   fi
   set -- $figures
   awk -v l="$label" -v p="$1" -v f="$2" -v m="$3" -v b="$4" -v q="$help_rss" \
-    -v k="$(input_kib "$dir")" -v two="${before:+1}" \
+    -v i="$5" -v j="$6" -v k="$(input_kib "$dir")" -v two="${before:+1}" \
     'BEGIN {
        printf "%-26s %9d %9.2f %9.2f %7.2f %9.2f %9d %+9d", l, k, p, f, p / f, p - f, m, m - q
+       if (i > 0) printf " %9.3f", i
+       else printf " %9s", "-"
        if (two && b > 0) printf " %9.2f %7.2f", b, b / f
        else if (two) printf " %9s %7s", "-", "-"
+       if (two && i > 0 && j > 0) printf " %9.3f %+8.2f%%", j, 100 * (i - j) / j
+       else if (two) printf " %9s %9s", "-", "-"
        printf "\n"
      }'
 }
@@ -136,11 +160,14 @@ help_rss=$("$timer" -n 3 -- "$weave" '?' | awk '{print $3}')
 echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cpus, $(uname -sr)"
 echo "workloads in $work ($(df -T "$work" | awk 'NR==2 {print $2}')); medians of $runs rounds"
 echo "peak memory of the '?' run: $help_rss KiB"
+if [ -z "$valgrind" ]; then echo "no valgrind: instructions not counted"; fi
 echo
 header() {
-  printf '%-26s %9s %9s %9s %7s %9s %9s %9s' "$1" "input KiB" "run ms" "floor ms" \
-    "ratio" "extra ms" "peak KiB" "vs ?"
-  if [ -n "$before" ]; then printf ' %9s %7s' "before ms" "ratio"; fi
+  printf '%-26s %9s %9s %9s %7s %9s %9s %9s %9s' "$1" "input KiB" "run ms" "floor ms" \
+    "ratio" "extra ms" "peak KiB" "vs ?" "M instr"
+  if [ -n "$before" ]; then
+    printf ' %9s %7s %9s %9s' "before ms" "ratio" "before Mi" "instr"
+  fi
   printf '\n'
 }
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -81,10 +80,6 @@ bool ExplainAddressIsWellFormed(std::string_view text) {
 }
 
 namespace {
-
-// A number no address of a section holds: a link is written there to find
-// its lines.
-constexpr std::uint16_t kElsewhere = 0xFFFE;
 
 const char* FlavourName(std::uint16_t flags) {
   static const char* const kNames[] = {"Crash", "Direct", "Hold", "Normal"};
@@ -404,123 +399,28 @@ std::uint16_t SquishTaker(const RunState& run, const Routing& routing, std::uint
   return taker;
 }
 
-// Writes the section again, as the run wrote it, to memory.
-std::string WriteSectionAgain(RunState& run, const NodeAddress& addressBeforeWriting) {
-  std::string text;
-  OutputStream& output = run.splice.output;
-  output.Open(std::make_unique<MemoryOutputFile>(text));
-  run.currentAddress = addressBeforeWriting;
-  run.sectionLevel = 0;
-  run.pendingVia = NodeAddress{};
-  run.commentChar = ';';
-  run.console.Mute(true);
-  WriteDialect(run);
-  WriteUnroutedList(run);
-  run.console.Mute(false);
-  output.Commit();
-  output.Release();
-  return text;
-}
-
-// The words a line begins with, up to its second blank.
-std::string_view FirstWords(std::string_view line) {
-  std::size_t blank = line.find(' ');
-  while (blank != std::string_view::npos && blank + 1 < line.size() && line[blank + 1] == ' ') {
-    ++blank;
-  }
-  if (blank == std::string_view::npos) return line;
-  const std::size_t second = line.find(' ', blank + 1);
-  return line.substr(0, second);
-}
-
-// True when `line` holds `word` between blanks, quotes or a line's ends (a
-// point part may follow it).
-bool NamesWord(std::string_view line, std::string_view word) {
-  for (std::size_t at = line.find(word); at != std::string_view::npos;
-       at = line.find(word, at + 1)) {
-    const std::size_t end = at + word.size();
-    const bool before = at == 0 || line[at - 1] == ' ' || line[at - 1] == '"';
-    const bool after = end == line.size() || line[end] == ' ' || line[end] == '"' ||
-                       line[end] == '.';
-    if (before && after) return true;
-  }
-  return false;
-}
-
-// The lines of the new destination that carry item `i`, by their index.
-// The section written again without the item differs from the one written
-// in the lines that list it, and in the lines after them whose entries its
-// absence moves up, which begin with the same words as the line before
-// them. A link is written again with its records at an address no line
-// holds and its own item left out: its flavour lines and its own lines
-// then differ; those that name it in full all count.
-std::vector<std::size_t> CarryingLines(RunState& run, const NodeAddress& addressBeforeWriting,
-                                       std::uint16_t i) {
-  const std::string section = WriteSectionAgain(run, addressBeforeWriting);
-  const bool link = IsLinkItem(run, i);
-  std::string without;
-  if (link) {
-    const NodeAddress address = run.routes[i].target;
-    NodeAddress elsewhere = address;
-    for (std::uint16_t* field : {&elsewhere.zone, &elsewhere.net, &elsewhere.node}) {
-      if (*field != kWildcard) *field = kElsewhere;
-    }
-    LinkTable links;
-    links.Reserve();
-    for (std::uint16_t k = 0; k < run.links.count(); ++k) {
-      LinkRecord record = run.links[k];
-      if (record.address == address) record.address = elsewhere;
-      links.Add(record);
-    }
-    // Its own item, no longer a link's, must not turn up on other lines.
-    const std::uint16_t via = run.routes[i].via;
-    run.routes[i].via = kCovered;
-    std::swap(run.links, links);
-    without = WriteSectionAgain(run, addressBeforeWriting);
-    std::swap(run.links, links);
-    run.routes[i].via = via;
-  } else {
-    const std::uint16_t via = run.routes[i].via;
-    run.routes[i].via = kCovered;
-    without = WriteSectionAgain(run, addressBeforeWriting);
-    run.routes[i].via = via;
-  }
-  const std::vector<std::string_view> written = SplitLines(run.splice.newText);
-  const std::vector<std::string_view> a = SplitLines(section);
-  const std::vector<std::string_view> b = SplitLines(without);
-  const std::size_t head = run.splice.headLines;
-  // The section written again must be the one in the destination.
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (head + k >= written.size() || written[head + k] != a[k]) return {};
-  }
-  const std::string full = AddressText(run, run.routes[i].target).substr(1);
+// The lines of the new destination that list item `i`, by their index:
+// those that the writer noted its entries in as it wrote them (for a link,
+// the lines that name it or route through it), each once, in file order.
+std::vector<std::size_t> ListingLines(const RunState& run, std::uint16_t i) {
+  const std::string& written = run.splice.newText;
   std::vector<std::size_t> lines;
-  const std::vector<DiffStep> steps = DiffLines(a, b);
-  for (std::size_t s = 0; s < steps.size();) {
-    if (steps[s].kind == DiffStep::kKeep) {
-      ++s;
-      continue;
-    }
-    // A run of changes: the lines it drops.
-    std::vector<std::size_t> drops;
-    for (; s < steps.size() && steps[s].kind != DiffStep::kKeep; ++s) {
-      if (steps[s].kind == DiffStep::kDrop) drops.push_back(steps[s].oldLine);
-    }
-    std::string_view before;
-    for (std::size_t k = 0; k < drops.size(); ++k) {
-      const std::string_view line = a[drops[k]];
-      if (k == 0 || FirstWords(line) != before || (link && NamesWord(line, full))) {
-        lines.push_back(head + drops[k]);
-      }
-      before = FirstWords(line);
-    }
+  std::uint64_t counted = 0;
+  std::size_t line = 0;
+  for (const Provenance::Listed& entry : run.provenance.listed) {
+    if (entry.item != i || entry.lineStart > written.size()) continue;
+    line += static_cast<std::size_t>(
+        std::count(written.begin() + static_cast<std::ptrdiff_t>(counted),
+                   written.begin() + static_cast<std::ptrdiff_t>(entry.lineStart), '\n'));
+    counted = entry.lineStart;
+    if (lines.empty() || lines.back() != line) lines.push_back(line);
   }
   return lines;
 }
 
 }  // namespace
 
-void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
+void Explain(RunState& run) {
   AskedAddress asked;
   ReadAsked(*run.explainAddress, run.ownAddresses.Main(), asked);
   const Routing routing(run);
@@ -617,7 +517,7 @@ void Explain(RunState& run, const NodeAddress& addressBeforeWriting) {
   }
   if (deciding != kNoItem) {
     const std::vector<std::string_view> written = SplitLines(run.splice.newText);
-    const std::vector<std::size_t> lines = CarryingLines(run, addressBeforeWriting, deciding);
+    const std::vector<std::size_t> lines = ListingLines(run, deciding);
     if (lines.empty()) out += "  No line of the new " + run.splice.destPath + " lists it.\n";
     if (!lines.empty()) {
       out += "  Lines of the new " + run.splice.destPath + " that list " +

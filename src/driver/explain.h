@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "model/node_address.h"
-
 namespace weave {
 
 struct RunState;
@@ -16,9 +14,9 @@ struct RunState;
 bool ExplainAddressIsWellFormed(std::string_view text);
 
 // Prints the explanation of run.explainAddress on the standard output. The
-// run has written its section in memory (a dry run); `addressBeforeWriting`
-// is the CurrentAddress the writer began with.
-void Explain(RunState& run, const NodeAddress& addressBeforeWriting);
+// run has written its section in memory (a dry run), noting which item
+// each entry came from and the line it went into.
+void Explain(RunState& run);
 
 }  // namespace weave
 

@@ -71,13 +71,13 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-// What a dry run would change: the destination as it is against the one
-// the run made in memory. False, after its message, when the destination
-// cannot be read again.
+// What a dry run would change: the destination as it is (or as a real run
+// would first restore it) against the one the run made in memory. False,
+// after its message, when it cannot be read again.
 bool ShowChange(RunState& run) {
   const Splice& splice = run.splice;
   std::string before;
-  std::unique_ptr<InputFile> file = run.files->OpenBytes(splice.realPath);
+  std::unique_ptr<InputFile> file = run.files->OpenBytes(splice.readPath);
   if (!file || !ReadWholeFile(*file, before)) {
     run.console.Write(kMsgCannotReadDest);
     return false;
@@ -96,8 +96,9 @@ bool ShowChange(RunState& run) {
     run.console.WriteOutput(splice.destPath + ": no change\n");
     return true;
   }
-  run.console.WriteOutput(
-      UnifiedDiff(before, splice.newText, splice.destPath, splice.destPath + " (new)"));
+  // After a cut-off replace the old side is the old content where it lies.
+  const std::string& from = splice.readPath == splice.realPath ? splice.destPath : splice.readPath;
+  run.console.WriteOutput(UnifiedDiff(before, splice.newText, from, splice.destPath + " (new)"));
   return true;
 }
 
@@ -127,6 +128,9 @@ int Run(RunState& run, int argc, const char* const* argv) {
     run.explainAddress = line.explainAddress;
     run.provenance.recording = true;
     run.provenance.via.reserve(RouteTable::kCapacity);
+    // The writers note which item each entry of a line came from.
+    run.lineBuffer.NoteEntries(true);
+    run.linePrefix.NoteEntries(true);
   }
   run.dryRun = line.dryRun || line.explain;
   run.currentAddress = NodeAddress{};
@@ -137,8 +141,6 @@ int Run(RunState& run, int argc, const char* const* argv) {
   run.configPath = line.config != nullptr ? line.config : kDefaultConfig;
   if (!ReadConfiguration(run)) return 1;
   run.console.Write("\nWriting routing...");
-  // Explaining writes the section again as the run wrote it.
-  const NodeAddress addressBeforeWriting = run.currentAddress;
   run.startTime = run.clock();
   WriteDialect(run);
   WriteUnroutedList(run);
@@ -154,7 +156,7 @@ int Run(RunState& run, int argc, const char* const* argv) {
                     static_cast<int>(run.links.count()),
                     static_cast<int>(run.routes.count()));
   if (run.explainAddress) {
-    Explain(run, addressBeforeWriting);
+    Explain(run);
     return 0;
   }
   return ShowChange(run) ? 0 : 1;

@@ -7,6 +7,7 @@
 #include "run/config_line.h"
 #include "run/messages.h"
 #include "run/run_state.h"
+#include "run/text.h"
 
 namespace weave {
 
@@ -50,9 +51,20 @@ bool HandleWriteTo(RunState& run, const char* argument) {
   }
   splice.destPath = CopyFirstWord(argument);
   splice.realPath = run.files->FollowLinks(splice.destPath);
+  splice.readPath = splice.realPath;
+  // A replace in steps that an earlier run did not finish left the old
+  // content beside the missing destination. A real run gives it its name
+  // again; a dry run renames nothing and reads it where it is.
+  const std::string old = run.files->FindCutOffReplace(splice.realPath);
+  if (!old.empty() && run.dryRun) {
+    splice.readPath = old;
+    run.console.Write(FillIn(kMsgWouldRestoreDest, splice.realPath));
+  } else if (!old.empty() && run.files->RestoreCutOffReplace(splice.realPath)) {
+    run.console.Write(FillIn(kMsgRestoredDest, splice.realPath));
+  }
   // Read as bytes: the head and tail go back into the file unchanged, line
   // ends included, whatever text mode would make of them.
-  splice.destFile = run.files->OpenBytes(splice.realPath);
+  splice.destFile = run.files->OpenBytes(splice.readPath);
   if (!splice.destFile) {
     run.console.Write(kMsgCannotOpenDest);
     return false;

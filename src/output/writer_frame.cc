@@ -45,8 +45,11 @@ void WriteSectionHeading(RunState& run) {
                                  kSectionLabels[run.sectionLevel]));
 }
 
-void WriteOutputLine(RunState& run, std::string_view text) {
-  run.splice.output.WriteLine(text);
+void RecordListedItems(RunState& run) {
+  const std::uint64_t start = run.splice.output.position();
+  for (const std::uint16_t item : run.lineBuffer.notes()) {
+    if (item != kNoItem) run.provenance.listed.push_back({start, item});
+  }
 }
 
 const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table) {
@@ -61,7 +64,7 @@ void WriteFlavourLines(RunState& run, std::uint16_t mask, std::uint16_t value,
   auto list = [&run, mask, value](std::uint16_t k) {
     const LinkRecord& link = run.links[k];
     if ((link.flags & mask) != value) return;
-    if (AppendPattern(run, link.address, run.lineBuffer, Form::kList) >= kWrapColumn) {
+    if (AppendLink(run, link.address, run.lineBuffer, Form::kList) >= kWrapColumn) {
       WriteOutputLine(run, run.lineBuffer);
       run.lineBuffer = run.linePrefix;
       run.currentAddress = run.ownAddresses.Main();
@@ -134,7 +137,7 @@ bool ListsReady(const RunState& run) {
 // abbreviated against `parent` (the item the entry is routed via).
 void WrapLine(RunState& run, std::uint16_t parent) {
   if (run.pendingVia.zone != 0) {
-    AppendPattern(run, run.pendingVia, run.lineBuffer, Form::kHead);
+    AppendLink(run, run.pendingVia, run.lineBuffer, Form::kHead);
     run.currentAddress = run.ownAddresses.Main();
   }
   WriteOutputLine(run, run.lineBuffer);
@@ -294,7 +297,7 @@ void WalkRoutedVia(RunState& run, std::uint16_t parent, Form form) {
     const RouteItem& item = routes[i];
     if (parent == kNoItem ? item.viaOnly == 0 : i == parent) return;
     if (Passed(run, parent, i)) return;
-    if (AppendPattern(run, item.target, run.lineBuffer, form) >= kWrapColumn) {
+    if (AppendItem(run, i, run.lineBuffer, form) >= kWrapColumn) {
       WrapLine(run, parent);
     }
     if (!run.format.unroutedListing) WalkRoutedVia(run, i, form);
@@ -348,19 +351,18 @@ void BuildLinkPrefix(RunState& run, const LinkRecord& link, std::string_view key
                      FlavourWordTable& table, std::string_view gap) {
   run.linePrefix = keyword;
   run.linePrefix += PickFlavourWord(link, table);
-  AppendPattern(run, link.address, run.linePrefix, Form::kHead);
+  AppendLink(run, link.address, run.linePrefix, Form::kHead);
   run.linePrefix += gap;
 }
 
 bool FillLinkLine(RunState& run, std::uint16_t link, bool listSelf) {
   const NodeAddress& address = run.links[link].address;
   run.lineBuffer = run.linePrefix;
-  if (listSelf) AppendPattern(run, address, run.lineBuffer, Form::kList);
+  if (listSelf) AppendLink(run, address, run.lineBuffer, Form::kList);
   if (ListsReady(run)) {
     // What the walk would write at this level, without the rest of it.
     for (const std::uint16_t i : ListedAt(run, link)) {
-      if (AppendPattern(run, run.routes[i].target, run.lineBuffer, Form::kList) >=
-          kWrapColumn) {
+      if (AppendItem(run, i, run.lineBuffer, Form::kList) >= kWrapColumn) {
         WrapLine(run, run.routes[i].via);
       }
     }

@@ -44,8 +44,17 @@ void WriteCommonHeader(RunState& run, const char* dialectName);
 // "<CommentChar> *** <label of the SectionLevel>".
 void WriteSectionHeading(RunState& run);
 
-// Writes one line of the routing section.
-void WriteOutputLine(RunState& run, std::string_view text);
+// Records that the line about to be written lists the items noted on
+// LineBuffer.
+void RecordListedItems(RunState& run);
+
+// Writes one line of the routing section: LineBuffer, or a part of it. In
+// a run that explains, the line is recorded as listing the items noted on
+// LineBuffer (AppendItem, AppendLink, NoteLink).
+inline void WriteOutputLine(RunState& run, std::string_view text) {
+  if (run.lineBuffer.noting()) RecordListedItems(run);
+  run.splice.output.WriteLine(text);
+}
 
 // The word of `table` for the link's flavour (Crash, Direct, Hold, Normal).
 const char* PickFlavourWord(const LinkRecord& link, FlavourWordTable& table);

@@ -64,10 +64,26 @@ class FileSystem {
 
   // As OpenRead, but the file reads byte for byte, whatever the platform's
   // text mode would make of it. Where text is bytes, this is OpenRead.
-  // (Only the destination is read so; on DOS and OS/2 this is where a
-  // replace cut off by an earlier run is mended first, replace_steps.h.)
+  // (Only the destination is read so.)
   virtual std::unique_ptr<InputFile> OpenBytes(const std::string& path) {
     return OpenRead(path);
+  }
+
+  // Where the destination is replaced in steps (DOS, OS/2: replace_steps.h),
+  // a run cut off between the first two leaves `path` missing and its old
+  // content in NW$WEAVE.OLD beside it: the path of that file, found without
+  // changing anything. Empty otherwise, and always where a replace is one
+  // step.
+  virtual std::string FindCutOffReplace(const std::string& path) {
+    (void)path;
+    return std::string();
+  }
+
+  // Gives the old content that FindCutOffReplace finds its name `path`
+  // again. False when there is none or the rename fails.
+  virtual bool RestoreCutOffReplace(const std::string& path) {
+    (void)path;
+    return false;
   }
 
   // Creates `path`, or opens it when it exists, takes the exclusive hold and

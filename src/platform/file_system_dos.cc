@@ -134,13 +134,20 @@ class DosFileSystem : public FileSystem {
     return Open(path, true);
   }
 
-  // Only the destination is read as bytes. When it is missing and
-  // NW$WEAVE.OLD stands beside it, an earlier run was cut off while it
-  // replaced the file, and the old content takes its name again first.
   std::unique_ptr<InputFile> OpenBytes(const std::string& path) override {
-    DosSteps steps;
-    if (!IsDeviceName(path)) MendCutOffReplace(steps, path);
     return Open(path, false);
+  }
+
+  // When the destination is missing and NW$WEAVE.OLD stands beside it, an
+  // earlier run was cut off while it replaced the file.
+  std::string FindCutOffReplace(const std::string& path) override {
+    DosSteps steps;
+    return IsDeviceName(path) ? std::string() : FindOldCopy(steps, path);
+  }
+
+  bool RestoreCutOffReplace(const std::string& path) override {
+    DosSteps steps;
+    return !IsDeviceName(path) && RestoreFromOld(steps, path);
   }
 
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {

@@ -191,13 +191,20 @@ class Os2FileSystem : public FileSystem {
     return Open(path, true);
   }
 
-  // Only the destination is read as bytes. When it is missing and
-  // NW$WEAVE.OLD stands beside it, an earlier run was cut off while it
-  // replaced the file, and the old content takes its name again first.
   std::unique_ptr<InputFile> OpenBytes(const std::string& path) override {
-    Os2Steps steps;
-    if (!IsOs2DeviceName(path)) MendCutOffReplace(steps, path);
     return Open(path, false);
+  }
+
+  // When the destination is missing and NW$WEAVE.OLD stands beside it, an
+  // earlier run was cut off while it replaced the file.
+  std::string FindCutOffReplace(const std::string& path) override {
+    Os2Steps steps;
+    return IsOs2DeviceName(path) ? std::string() : FindOldCopy(steps, path);
+  }
+
+  bool RestoreCutOffReplace(const std::string& path) override {
+    Os2Steps steps;
+    return !IsOs2DeviceName(path) && RestoreFromOld(steps, path);
   }
 
   std::unique_ptr<OutputFile> OpenHeld(const std::string& path) override {

@@ -23,16 +23,15 @@ bool ReplaceThroughOld(RenameSteps& steps, const std::string& from,
   return true;
 }
 
-bool RestoreFromOld(RenameSteps& steps, const std::string& path) {
-  const std::string old = OldFilePath(path);
-  return !steps.Exists(path) && steps.Exists(old) && steps.Rename(old, path);
+std::string FindOldCopy(RenameSteps& steps, const std::string& path) {
+  std::string old = OldFilePath(path);
+  if (steps.Exists(path) || !steps.Exists(old)) return std::string();
+  return old;
 }
 
-void MendCutOffReplace(RenameSteps& steps, const std::string& path) {
-  if (RestoreFromOld(steps, path)) {
-    WriteStandardError(std::string("\nRestored ") + path + " from " + kOldFileName +
-                       ", left by a run that was cut off.");
-  }
+bool RestoreFromOld(RenameSteps& steps, const std::string& path) {
+  const std::string old = FindOldCopy(steps, path);
+  return !old.empty() && steps.Rename(old, path);
 }
 
 }  // namespace weave

@@ -31,14 +31,14 @@ std::string OldFilePath(const std::string& path);
 bool ReplaceThroughOld(RenameSteps& steps, const std::string& from,
                        const std::string& to);
 
-// The recovery of a run cut off between the first and second steps: when
-// `path` is missing and NW$WEAVE.OLD is beside it, that takes its name
-// again. True when it did.
-bool RestoreFromOld(RenameSteps& steps, const std::string& path);
+// What a run cut off between the first and second steps leaves: `path`
+// missing and its old content in NW$WEAVE.OLD beside it. The path of that
+// file then, found without changing anything; empty otherwise.
+std::string FindOldCopy(RenameSteps& steps, const std::string& path);
 
-// What a run does before it reads the destination `path`: RestoreFromOld,
-// and when it restored the file, the console says so.
-void MendCutOffReplace(RenameSteps& steps, const std::string& path);
+// The recovery of such a run: NW$WEAVE.OLD takes the name `path` again.
+// True when it did.
+bool RestoreFromOld(RenameSteps& steps, const std::string& path);
 
 }  // namespace weave
 

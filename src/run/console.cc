@@ -16,7 +16,6 @@ void Console::Flush() {
 }
 
 void Console::Write(std::string_view text) {
-  if (muted_) return;
   if (capturing_) {
     captured_.append(text);
     return;
@@ -31,7 +30,6 @@ void Console::Write(std::string_view text) {
 }
 
 void Console::WriteProgress(std::string_view text) {
-  if (muted_) return;
   if (capturing_) {
     captured_.append(text);
     return;

@@ -22,10 +22,6 @@ class Console {
   // What went to the standard output while capturing.
   const std::string& capturedOutput() const { return capturedOutput_; }
 
-  // While muted, messages are dropped: for a section written a second
-  // time, whose notices the run has printed already.
-  void Mute(bool muted) { muted_ = muted; }
-
   // The answer of a dry run or an explanation: to the standard output,
   // after whatever the console holds back.
   void WriteOutput(std::string_view text);
@@ -53,7 +49,6 @@ class Console {
   static constexpr unsigned kProgressCheck = 16;
 
   bool capturing_ = false;
-  bool muted_ = false;
   std::string captured_;
   std::string capturedOutput_;
   std::string pending_;

@@ -6,6 +6,10 @@ void LineText::Reserve(std::size_t capacity) {
   if (capacity > capacity_) Grow(capacity - size_);
 }
 
+void LineText::AddNote(std::uint16_t item) { notes_.push_back(item); }
+
+void LineText::CopyNotes(const LineText& other) { notes_ = other.notes_; }
+
 void LineText::Grow(std::size_t count) {
   std::size_t capacity = capacity_ < 64 ? 64 : capacity_;
   while (capacity - size_ < count) capacity *= 2;

@@ -46,6 +46,13 @@ inline constexpr const char* kMsgCannotWriteTemp = "\nCannot write temp file.";
 inline constexpr const char* kMsgCannotReadDest = "\nCannot read dest file.";
 inline constexpr const char* kMsgCannotReplaceDest = "\nCannot replace dest file.";
 
+// A replace in steps cut off by an earlier run (the destination's path is
+// filled in): mended, or, in a dry run, what mending it would be.
+inline constexpr const char* kMsgRestoredDest =
+    "\nRestored %s from NW$WEAVE.OLD, left by a run that was cut off.";
+inline constexpr const char* kMsgWouldRestoreDest =
+    "\nA real run would first restore %s from NW$WEAVE.OLD, left by a run that was cut off.";
+
 }  // namespace weave
 
 #endif  // WEAVE_RUN_MESSAGES_H_

@@ -68,6 +68,15 @@ struct Provenance {
   // For an item that minimisation left out: the pattern item that covers it.
   std::vector<std::uint16_t> coveredBy;
 
+  // The lines of the routing section, as it is written, and the item of
+  // each entry in them: the line by where it begins in the output file,
+  // in the order written.
+  struct Listed {
+    std::uint64_t lineStart;
+    std::uint16_t item;
+  };
+  std::vector<Listed> listed;
+
   // The index of a file's name, entered the first time it is asked for.
   std::uint16_t FileIndex(const std::string& path) {
     for (std::size_t i = 1; i < files.size(); ++i) {

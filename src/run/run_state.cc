@@ -31,6 +31,10 @@ constexpr std::string_view kReRoutingAfter = kReRoutingText.substr(kReRoutingAt 
 
 }  // namespace
 
+void NoteLinkItem(const RunState& run, LineText& line, const NodeAddress& address) {
+  line.Note(FindRouteItem(run, address));
+}
+
 void ReportReRouting(RunState& run, const NodeAddress& target) {
   // A rule file can re-route thousands of targets: each notice is put
   // together here, the address as AddressText writes it, and held in one

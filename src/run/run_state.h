@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/link_table.h"
@@ -152,16 +153,27 @@ inline std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
                        address, line, form);
 }
 
-// The same for the line being filled, whose entry is written in place.
-inline std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
-                                   LineText& line, Form form) {
-  if (form == Form::kList && WildcardCount(address) != run.sectionLevel) {
-    return static_cast<std::uint16_t>(line.size());
-  }
+// The entry of `address` written in place at the end of `line`, whatever
+// the section level; the line's new length.
+inline std::uint16_t PutEntry(RunState& run, const NodeAddress& address, LineText& line,
+                              Form form) {
   line.EndAt(PutPattern(run.format, run.currentAddress, address, form,
                         line.Room(kMaxEntryLength)));
   run.currentAddress = run.format.relativeToMain ? run.ownAddresses.Main() : address;
   return static_cast<std::uint16_t>(line.size());
+}
+
+// True when a list-form entry of `address` is written at this section
+// level.
+inline bool ListedHere(const RunState& run, const NodeAddress& address, Form form) {
+  return form != Form::kList || WildcardCount(address) == run.sectionLevel;
+}
+
+// The same for the line being filled, whose entry is written in place.
+inline std::uint16_t AppendPattern(RunState& run, const NodeAddress& address,
+                                   LineText& line, Form form) {
+  if (!ListedHere(run, address, form)) return static_cast<std::uint16_t>(line.size());
+  return PutEntry(run, address, line, form);
 }
 
 inline std::string AddressText(const RunState& run, const NodeAddress& address) {
@@ -178,6 +190,31 @@ inline std::uint16_t FindRouteItem(const RunState& run, const NodeAddress& addre
 
 inline bool IsLinkItem(const RunState& run, std::uint16_t index) {
   return IsLinkItem(run.routes, run.links, index);
+}
+
+// The entry of route item `item` (its target, as AppendPattern writes it),
+// noted on the line as the item's when it is written.
+inline std::uint16_t AppendItem(RunState& run, std::uint16_t item, LineText& line, Form form) {
+  const NodeAddress& target = std::as_const(run.routes)[item].target;
+  if (!ListedHere(run, target, form)) return static_cast<std::uint16_t>(line.size());
+  line.Note(item);
+  return PutEntry(run, target, line, form);
+}
+
+// Notes on `line` an entry that names the link at `address`: as the item
+// of that address, the link's own.
+void NoteLinkItem(const RunState& run, LineText& line, const NodeAddress& address);
+inline void NoteLink(const RunState& run, LineText& line, const NodeAddress& address) {
+  if (line.noting()) NoteLinkItem(run, line, address);
+}
+
+// The entry of a link's address, noted as the link's (NoteLink) when it is
+// written.
+inline std::uint16_t AppendLink(RunState& run, const NodeAddress& address, LineText& line,
+                                Form form) {
+  if (!ListedHere(run, address, form)) return static_cast<std::uint16_t>(line.size());
+  NoteLink(run, line, address);
+  return PutEntry(run, address, line, form);
 }
 
 inline std::uint16_t AddVia(RunState& run, const NodeAddress& address) {

@@ -10,6 +10,7 @@ OutputStream::~OutputStream() {
 void OutputStream::Open(std::unique_ptr<OutputFile> file) {
   file_ = std::move(file);
   used_ = 0;
+  drained_ = 0;
   lineEnd_ = TextLineEnd();
   plainLineEnds_ = lineEnd_ == "\n";
   good_ = true;
@@ -18,6 +19,7 @@ void OutputStream::Open(std::unique_ptr<OutputFile> file) {
 
 void OutputStream::Drain() {
   if (good_ && used_ != 0) good_ = file_->Write(buffer_.get(), used_);
+  drained_ += used_;
   used_ = 0;
 }
 
@@ -27,6 +29,7 @@ void OutputStream::CopyPastBuffer(std::string_view bytes) {
   Drain();
   if (bytes.size() >= kBufferSize) {
     if (good_) good_ = file_->Write(bytes.data(), bytes.size());
+    drained_ += bytes.size();
     return;
   }
   if (good_) Copy(bytes);

@@ -5,6 +5,7 @@
 #define WEAVE_RUN_SPLICE_FILES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ class OutputStream {
   // True while every write so far has succeeded.
   bool good() const { return good_; }
 
+  // The bytes written so far: where the next one stands in the file.
+  std::uint64_t position() const { return drained_ + used_; }
+
   // Writes out the buffer, forces it to the disk and closes the writing
   // handle; the hold stays. False when any write, the flush or the close
   // failed.
@@ -82,6 +86,8 @@ class OutputStream {
   // it.
   std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   std::size_t used_ = 0;
+  // The bytes handed to the file before those in the buffer.
+  std::uint64_t drained_ = 0;
   std::string_view lineEnd_ = "\n";
   bool plainLineEnds_ = true;
   bool good_ = true;
@@ -110,6 +116,10 @@ struct Splice {
   // read, its directory takes the output file, and it is replaced, so the
   // links stay as they are.
   std::string realPath;
+  // Where the destination's content is read from: realPath, or, in a dry
+  // run after a cut-off replace, the old content beside it, which a real
+  // run would first give realPath's name again.
+  std::string readPath;
   std::string tempPath;
   std::unique_ptr<InputFile> destFile;
   std::unique_ptr<LineReader> destReader;

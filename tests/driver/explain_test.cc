@@ -395,6 +395,48 @@ Link 2:*/* h
      R"(Explaining 2:100/1 (Squish):
   2:100/1 is one of our own addresses: its mail stays here, and no line routes it.
 )"},
+    // Both records of the link write a Route line that begins alike, and
+    // both list the item.
+    {"two records with identical line starts", "squish", "yes",
+     R"(Link 2:100/2 c
+Link 2:100/2 cf
+DefaultRoute 2:100/2 2:100/5
+)",
+     {},
+     "5",
+     R"(Explaining 2:100/5 (Squish):
+  Decided by 2:100/5, its own entry.
+  Mail goes to the link 2:100/2, flavour Crash.
+  The chain of 2:100/5 as the rules gave it:
+    2:100/5 via 2:100/2: DefaultRoute line, weavegen.cfg line 9
+    2:100/2 is a link: Link line, weavegen.cfg line 7
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list 2:100/5:
+    13: Route Crash             2:100/2  5
+    14: Route Crash  file       2:100/2  5
+)"},
+    // A link's lines are those that name it, its own and those of the
+    // mail routed through it.
+    {"the lines of a link", "crashmail", "yes",
+     R"(Link 2:100/2 c
+Link 2:100/2 cf
+DefaultRoute 2:100/2 2:100/5
+)",
+     {},
+     "2",
+     R"(Explaining 2:100/2 (CrashMail):
+  Decided by 2:100/2, a link: its mail goes to it directly.
+  Mail goes to the link 2:100/2, flavour Crash.
+  The chain of 2:100/2 as the rules gave it:
+    2:100/2 is a link: Link line, weavegen.cfg line 7
+  Resolution: left as the rules gave it.
+  Minimisation: kept.
+  Lines of the new dest that list 2:100/2:
+    7: ROUTE "2:100/2.*" "2:100/2.0" 2:100/1
+    8: ROUTE "2:100/2.*" "2:100/2.0" 2:100/1
+    9: ROUTE "2:100/5.*" "2:100/2.0" 2:100/1
+)"},
     {"relay whose cover leads back to it", "squish", "no",
      R"(Link 2:100/2 c
 DefaultRoute 2:100/50 2:100/2 2:100/51

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -565,6 +566,63 @@ TEST(DosProgramTest, ADryRunAndAnExplanationAreTheHostsAndChangeNothing) {
             CrLf(onDos(test::HostLineEnds(hostExplain.output))));
   EXPECT_EQ(Names(c.File("NODE")), before);
   EXPECT_EQ(test::ReadFile(c.File("NODE/ROUTE.CFG")), routeCfg);
+}
+
+// Every file in `dir` with its bytes and time stamp, by the name DOS shows.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const std::string& dir) {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    files[Upper(entry.path().filename().string())] = {test::ReadFile(entry.path().string()),
+                                                      fs::last_write_time(entry.path())};
+  }
+  return files;
+}
+
+// `console` with `line` after its "Scanning config file..." line.
+std::string AfterScanning(std::string console, const std::string& line) {
+  const std::string scanning = "\nScanning config file...";
+  return console.insert(console.find(scanning) + scanning.size(), line);
+}
+
+// A dry run after a run cut off after the first step renames nothing,
+// says what a real run would mend and shows the change against the old
+// content; the real run that follows mends it and writes as ever.
+TEST(DosProgramTest, ADryRunAfterACutOffReplaceRenamesNothing) {
+  std::string hostDest;
+  ProgramResult host = HostRun(DialectConfig("squish"), kDest, &hostDest);
+  ASSERT_EQ(host.status, 0);
+  ProgramResult hostDry = HostRun(DialectConfig("squish"), kDest, nullptr, {"--dry-run"});
+  ASSERT_EQ(hostDry.status, 0);
+  TempDir c;
+  c.Write("WEAVEGEN.CFG", CrLf(DialectConfig("squish")));
+  c.Write("NW$WEAVE.OLD", CrLf(kDest));
+  c.Write("NW$WEAVE.$$$", CrLf(hostDest));
+  // A day back, so that any touch shows.
+  for (const auto& entry : fs::directory_iterator(c.path())) {
+    fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(24));
+  }
+  const auto before = Snapshot(c.path());
+  DosSession dry(c.path());
+  std::size_t run = dry.Run("D:\\WEAVE16.EXE --dry-run > E:\\DRY.TXT");
+  dry.Go();
+  EXPECT_EQ(dry.result(run).status, 0);
+  EXPECT_EQ(dry.result(run).console,
+            DosConsole(AfterScanning(hostDry.console,
+                                     "\nA real run would first restore DEST from NW$WEAVE.OLD, "
+                                     "left by a run that was cut off.")));
+  EXPECT_EQ(WithoutTimeLine(ReadDos(dry.scratch().path(), "DRY.TXT")),
+            WithoutTimeLine(CrLf(Replace(hostDry.output, "--- DEST\n", "--- NW$WEAVE.OLD\n"))));
+  EXPECT_EQ(Snapshot(c.path()), before);
+
+  DosSession real(c.path());
+  run = real.Run("D:\\WEAVE16.EXE");
+  real.Go();
+  EXPECT_EQ(real.result(run).status, 0);
+  EXPECT_EQ(real.result(run).console,
+            DosConsole(AfterScanning(host.console, "\nRestored DEST from NW$WEAVE.OLD, left by "
+                                                   "a run that was cut off.")));
+  EXPECT_EQ(test::MaskTimeOnly(ReadDos(c.path(), "DEST")), test::MaskTimeOnly(CrLf(hostDest)));
+  EXPECT_EQ(Names(c.path()), (std::vector<std::string>{"DEST", "WEAVEGEN.CFG"}));
 }
 
 // The entries of a zip archive, directories left out.

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -518,6 +519,58 @@ TEST(Os2ProgramTest, ANodelistIsChosenByTheSystemsWildcardSearch) {
 std::string WithoutTimeLine(const std::string& diff) {
   const std::size_t at = diff.find("\n+;                     ");
   return at == std::string::npos ? diff : diff.substr(0, at) + diff.substr(diff.find('\n', at + 1));
+}
+
+// Every file in `dir` with its bytes and time stamp.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> Snapshot(const std::string& dir) {
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = {test::ReadFile(entry.path().string()),
+                                               fs::last_write_time(entry.path())};
+  }
+  return files;
+}
+
+// `console` with `line` after its "Scanning config file..." line.
+std::string AfterScanning(std::string console, const std::string& line) {
+  const std::string scanning = "\nScanning config file...";
+  return console.insert(console.find(scanning) + scanning.size(), line);
+}
+
+// A dry run after a run cut off after the first step renames nothing,
+// says what a real run would mend and shows the change against the old
+// content; the real run that follows mends it and writes as ever.
+TEST(Os2ProgramTest, ADryRunAfterACutOffReplaceRenamesNothing) {
+  HostResult host = HostRunOf(DialectConfig("squish"), kDest);
+  ASSERT_EQ(host.run.status, 0);
+  HostResult hostDry = HostRunOf(DialectConfig("squish"), kDest, {"--dry-run"});
+  ASSERT_EQ(hostDry.run.status, 0);
+  TempDir c;
+  c.Write("WEAVEGEN.CFG", CrLf(DialectConfig("squish")));
+  c.Write("NW$WEAVE.OLD", CrLf(kDest));
+  c.Write("NW$WEAVE.$$$", CrLf(host.dest));
+  // A day back, so that any touch shows.
+  for (const auto& entry : fs::directory_iterator(c.path())) {
+    fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(24));
+  }
+  const auto before = Snapshot(c.path());
+  Os2Result dry = Os2Run(c.path(), {"--dry-run"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.console,
+            CrLf(AfterScanning(hostDry.run.console,
+                               "\nA real run would first restore DEST from NW$WEAVE.OLD, left by "
+                               "a run that was cut off.")));
+  EXPECT_EQ(WithoutTimeLine(dry.output),
+            WithoutTimeLine(CrLf(Replace(hostDry.run.output, "--- DEST\n", "--- NW$WEAVE.OLD\n"))));
+  EXPECT_EQ(Snapshot(c.path()), before);
+
+  Os2Result real = Os2Run(c.path(), {});
+  EXPECT_EQ(real.status, 0);
+  EXPECT_EQ(real.console,
+            CrLf(AfterScanning(host.run.console, "\nRestored DEST from NW$WEAVE.OLD, left by a "
+                                                 "run that was cut off.")));
+  EXPECT_EQ(test::MaskTimeOnly(c.Read("DEST")), test::MaskTimeOnly(CrLf(host.dest)));
+  EXPECT_EQ(Names(c.path()), (std::vector<std::string>{"DEST", "WEAVEGEN.CFG"}));
 }
 
 // A dry run shows the host's diff and changes nothing; an explanation is

@@ -106,14 +106,20 @@ TEST(ReplaceStepsTest, ARunCutOffAfterTheFirstStepIsMendedByTheNext) {
   TempDir dir;
   dir.Write("NW$WEAVE.OLD", "old");
   Steps steps;
+  // Found without a change: what a dry run asks.
+  EXPECT_EQ(FindOldCopy(steps, dir.File("DEST")), dir.File("NW$WEAVE.OLD"));
+  EXPECT_TRUE(steps.calls.empty());
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"NW$WEAVE.OLD"}));
   EXPECT_TRUE(RestoreFromOld(steps, dir.File("DEST")));
   EXPECT_EQ(dir.Read("DEST"), "old");
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"DEST"}));
   // With the destination there, or no old copy, there is nothing to mend.
   dir.Write("NW$WEAVE.OLD", "older");
+  EXPECT_EQ(FindOldCopy(steps, dir.File("DEST")), "");
   EXPECT_FALSE(RestoreFromOld(steps, dir.File("DEST")));
   EXPECT_EQ(dir.Read("DEST"), "old");
   TempDir empty;
+  EXPECT_EQ(FindOldCopy(steps, empty.File("DEST")), "");
   EXPECT_FALSE(RestoreFromOld(steps, empty.File("DEST")));
 }
 

@@ -28,11 +28,15 @@ void AppendQuotedEntry(RunState& run, const NodeAddress& address, Form form, Lin
 // Writes ROUTE "<destination>" "<relay>.0" <main> when `destination` has
 // the SectionLevel's wildcard count. A relay that is a pattern becomes a
 // CrashMail destination pattern (2:244/*.0 sends to the node itself).
-void WriteRouteStatement(RunState& run, const NodeAddress& destination,
+// `destination` is the target of route item `item`, or, with kNoItem, the
+// link `relay` itself.
+void WriteRouteStatement(RunState& run, std::uint16_t item, const NodeAddress& destination,
                          const NodeAddress& relay, std::string_view mainText) {
   if (WildcardCount(destination) != run.sectionLevel) return;
   LineText& line = run.lineBuffer;
   line = "ROUTE ";
+  if (item != kNoItem) line.Note(item);
+  NoteLink(run, line, relay);
   AppendQuotedEntry(run, destination, Form::kList, line);
   line += "\" ";
   AppendQuotedEntry(run, relay, Form::kHead, line);
@@ -53,7 +57,7 @@ void WriteCrashMail(RunState& run) {
     WriteSectionHeading(run);
     // Mail for a link goes to it, never to a wider pattern below.
     VisitSectionLinks(run, [&](std::uint16_t k) {
-      WriteRouteStatement(run, run.links[k].address, run.links[k].address, mainText);
+      WriteRouteStatement(run, kNoItem, run.links[k].address, run.links[k].address, mainText);
     });
     const RouteTable& routes = run.routes;
     // Each section holds the targets of its own wildcard count only.
@@ -66,7 +70,7 @@ void WriteCrashMail(RunState& run) {
       // pattern that does not cover it, the mail would go to a node nobody
       // named.
       if (RoutedViaUncoveringPatternLink(run, i)) return;
-      WriteRouteStatement(run, item.target, routes[item.via].target, mainText);
+      WriteRouteStatement(run, i, item.target, routes[item.via].target, mainText);
     });
   }
 }

@@ -3,7 +3,6 @@
 #ifndef WEAVE_OUTPUT_DIALECTS_DIALECTS_H_
 #define WEAVE_OUTPUT_DIALECTS_DIALECTS_H_
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,19 +85,9 @@ void WriteXmail(RunState& run);
 // The Internet domain of FidoNet host names, with its leading dot.
 inline constexpr const char* kDomainSuffix = ".fidonet.org";
 void WriteIfmail(RunState& run);
-// The longest host name: "f65535.n65535.z65535.fidonet.org".
-inline constexpr std::size_t kMaxHostNameLength = 32;
-// Writes the host name of `address` (f<node>.n<net>.z<zone>, leaving out
-// wildcard fields, then kDomainSuffix) at `out`, which has room for
-// kMaxHostNameLength characters, and returns its end.
-char* PutHostName(const NodeAddress& address, char* out);
-// Appends the host name of `address` to `line`. Unless `forced`, an address
-// whose wildcard count is not the SectionLevel appends nothing and gives
-// false.
-bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
-                    bool forced);
-bool AppendHostName(const RunState& run, const NodeAddress& address, LineText& line,
-                    bool forced);
+// Appends the host name of `address` to `line`: f<node>.n<net>.z<zone>,
+// leaving out wildcard fields, then kDomainSuffix.
+void AppendHostName(const NodeAddress& address, LineText& line);
 // "c" for Crash, "h" for Hold, else "n".
 const char* IfmailFlavourLetter(const LinkRecord& link);
 

@@ -1,10 +1,7 @@
 // ifmail: a sendmail mailer table. Every routed destination becomes a host
 // name f<node>.n<net>.z<zone> in the FidoNet domain, mapped to the mailer
 // "ifmail-<flavour letter>" and the host name of the link that carries it.
-#include <cstring>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "model/pattern_format.h"
 #include "model/route_table.h"
@@ -45,61 +42,53 @@ void WriteIfmailSection(RunState& run) {
   VisitSectionItems(run, [&](std::uint16_t i) {
     std::uint16_t relay = IfmailRelay(run, i);
     if (relay == kNoItem) return;
-    run.lineBuffer = ".";
-    if (!AppendHostName(run, routes[i].target, run.lineBuffer, false)) return;
-    run.lineBuffer += "\tifmail-";
+    LineText& line = run.lineBuffer;
+    line = ".";
+    line.Note(i);
+    AppendHostName(routes[i].target, line);
+    line += "\tifmail-";
     const NodeAddress& relayAddress = routes[relay].target;
     // One mailer per host: the first record of the relay's address names
     // it, as a letter per record would name a mailer that does not exist.
     bool named = false;
-    run.links.VisitAddress(relayAddress, [&run, &named](std::uint16_t k) {
-      if (!named) run.lineBuffer += IfmailFlavourLetter(run.links[k]);
+    run.links.VisitAddress(relayAddress, [&run, &line, &named](std::uint16_t k) {
+      if (!named) line += IfmailFlavourLetter(run.links[k]);
       named = true;
     });
-    run.lineBuffer += ':';
-    AppendHostName(run, relayAddress, run.lineBuffer, true);
+    line += ':';
+    NoteLink(run, line, relayAddress);
+    AppendHostName(relayAddress, line);
     // A node's own host name, then the domain of its points.
-    if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(run.lineBuffer).substr(1));
-    WriteOutputLine(run, run.lineBuffer);
+    if (run.sectionLevel == 0) WriteOutputLine(run, std::string_view(line).substr(1));
+    WriteOutputLine(run, line);
   });
 }
 
 }  // namespace
 
-char* PutHostName(const NodeAddress& address, char* out) {
-  // A copy, which the characters written cannot change, stays in registers.
-  const NodeAddress a = address;
-  char* const begin = out;
-  const std::pair<char, std::uint16_t> fields[] = {{'f', a.node}, {'n', a.net}, {'z', a.zone}};
-  for (auto [letter, value] : fields) {
-    if (value == kWildcard) continue;
-    if (out != begin) *out++ = '.';
-    *out++ = letter;
-    out = PutDecimal(out, value);
-  }
+void AppendHostName(const NodeAddress& address, LineText& line) {
+  // The fields that are no wildcard, each after a dot but the first.
+  bool first = true;
+  auto field = [&line, &first](std::string_view dotAndLetter, std::uint16_t value) {
+    if (value == kWildcard) return;
+    if (first) {
+      line += dotAndLetter[1];
+    } else {
+      line += dotAndLetter;
+    }
+    line.AppendDecimal(value);
+    first = false;
+  };
+  field(".f", address.node);
+  field(".n", address.net);
+  field(".z", address.zone);
   // The world is the domain itself.
   constexpr std::string_view kSuffix(kDomainSuffix);
-  if (out == begin) {
-    std::memcpy(out, kSuffix.data() + 1, kSuffix.size() - 1);
-    return out + kSuffix.size() - 1;
+  if (first) {
+    line += kSuffix.substr(1);
+  } else {
+    line += kSuffix;
   }
-  std::memcpy(out, kSuffix.data(), kSuffix.size());
-  return out + kSuffix.size();
-}
-
-bool AppendHostName(const RunState& run, const NodeAddress& address, std::string& line,
-                    bool forced) {
-  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  char text[kMaxHostNameLength];
-  line.append(text, static_cast<std::size_t>(PutHostName(address, text) - text));
-  return true;
-}
-
-bool AppendHostName(const RunState& run, const NodeAddress& address, LineText& line,
-                    bool forced) {
-  if (!forced && WildcardCount(address) != run.sectionLevel) return false;
-  line.EndAt(PutHostName(address, line.Room(kMaxHostNameLength)));
-  return true;
 }
 
 const char* IfmailFlavourLetter(const LinkRecord& link) {

@@ -29,7 +29,7 @@ void BuildSquishRoutePrefix(RunState& run, const LinkRecord& link) {
   prefix += PickFlavourWord(link, kFlavourWords);
   prefix += (link.flags & LinkFlags::kFiles) ? " file" : "     ";
   prefix += (link.flags & LinkFlags::kNoArc) ? " NoArc" : "      ";
-  AppendPattern(run, link.address, prefix, Form::kHead);
+  AppendLink(run, link.address, prefix, Form::kHead);
   prefix += ' ';
 }
 
@@ -64,13 +64,15 @@ void WriteCoveredSendLine(RunState& run, std::uint16_t link) {
   if (!first) return;
   const char* label = FirstSendRow(run, pattern).label;
   run.linePrefix = label;
-  run.lineBuffer = label;
+  // Its lines carry the mail routed through the link.
+  run.linePrefix.Note(linkItem);
+  run.lineBuffer = run.linePrefix;
   run.currentAddress = run.ownAddresses.Main();
   const RouteTable& routes = run.routes;
   auto list = [&](std::uint16_t i) {
     if (routes[i].via != linkItem || TargetIsLink(run, i) || TargetIsOwn(run, i)) return;
     if (MatchScore(routes[i].target, pattern) == 0) return;
-    if (AppendPattern(run, routes[i].target, run.lineBuffer, Form::kList) >= kWrapColumn) {
+    if (AppendItem(run, i, run.lineBuffer, Form::kList) >= kWrapColumn) {
       WriteOutputLine(run, run.lineBuffer);
       run.lineBuffer = run.linePrefix;
       run.currentAddress = run.ownAddresses.Main();

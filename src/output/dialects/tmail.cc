@@ -41,7 +41,7 @@ void WriteTMailStatement(RunState& run, std::uint16_t link, const char* label) {
   run.linePrefix = label;
   run.pendingVia = run.links[link].address;
   if (FillLinkLine(run, link, false)) {
-    AppendPattern(run, run.pendingVia, run.lineBuffer, Form::kHead);
+    AppendLink(run, run.pendingVia, run.lineBuffer, Form::kHead);
     WriteOutputLine(run, run.lineBuffer);
   }
 }

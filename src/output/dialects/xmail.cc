@@ -22,7 +22,7 @@ void WriteEntryLine(RunState& run) {
 void WriteXmailLinks(RunState& run) {
   VisitSectionLinks(run, [&run](std::uint16_t k) {
     run.lineBuffer.clear();
-    AppendPattern(run, run.links[k].address, run.lineBuffer, Form::kList);
+    AppendLink(run, run.links[k].address, run.lineBuffer, Form::kList);
     if (!run.lineBuffer.empty()) WriteEntryLine(run);
   });
 }
@@ -39,9 +39,9 @@ void WriteXmailSection(RunState& run) {
     if (WildcardCount(item.target) != run.sectionLevel) return;
     LineText& line = run.lineBuffer;
     line.clear();
-    AppendPattern(run, item.target, line, Form::kList);
+    AppendItem(run, i, line, Form::kList);
     line += " VIA ";
-    AppendPattern(run, routes[item.via].target, line, Form::kHead);
+    AppendLink(run, routes[item.via].target, line, Form::kHead);
     line += " /NC";
     WriteEntryLine(run);
   });

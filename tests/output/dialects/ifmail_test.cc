@@ -283,7 +283,6 @@ TEST(IfmailTest, WritesTheWholeSection) {
 }
 
 TEST(IfmailTest, HostNamesLeaveOutWildcardFields) {
-  test::TestRun run;
   struct {
     NodeAddress address;
     const char* host;
@@ -295,16 +294,10 @@ TEST(IfmailTest, HostNamesLeaveOutWildcardFields) {
       {kWorld, ".fidonet.org"},
   };
   for (const auto& c : kCases) {
-    for (std::uint16_t level = 0; level <= 3; ++level) {
-      run->sectionLevel = level;
-      std::string line(1, '.');
-      bool atItsLevel = WildcardCount(c.address) == level;
-      EXPECT_EQ(AppendHostName(*run, c.address, line, false), atItsLevel) << c.host;
-      EXPECT_EQ(line, atItsLevel ? c.host : ".") << c.host;
-      line.assign(1, '.');
-      EXPECT_TRUE(AppendHostName(*run, c.address, line, true));
-      EXPECT_EQ(line, c.host);
-    }
+    LineText line;
+    line = ".";
+    AppendHostName(c.address, line);
+    EXPECT_EQ(line.view(), c.host);
   }
 }
 
