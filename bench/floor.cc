@@ -7,7 +7,12 @@
 //
 // reads every FILE once through a 64 KiB buffer, then copies DEST into
 // NW$WEAVE.$$$ beside it, which takes DEST's place. DEST keeps its bytes,
-// so the floor can run again on the same workload.
+// so the floor can run again on the same workload. Built for DOS (DJGPP),
+// it reads each FILE as the program must, as DOS text (the C library's
+// read() in text mode, which drops the CR of each CR LF), copies DEST as
+// bytes, as the program does, and puts the copy in place as the DOS
+// program does, in three steps through NW$WEAVE.OLD, since DOS renames no
+// file over another and has no directory to flush.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +20,24 @@
 #include <cstdio>
 #include <string>
 
+// Text and bytes differ only on DOS.
+#ifndef O_TEXT
+#define O_TEXT 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+
 namespace {
 
 constexpr std::size_t kBuffer = 65536;
 char buffer[kBuffer];
 
-bool ReadThrough(const char* path, int out = -1) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+bool ReadThrough(const char* path, int mode, int out = -1) {
+  int fd = open(path, O_RDONLY | mode | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = true;
   for (;;) {
@@ -44,7 +60,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int i = 1; i < argc - 1; ++i) {
-    if (!ReadThrough(argv[i])) {
+    if (!ReadThrough(argv[i], O_TEXT)) {
       std::perror(argv[i]);
       return 1;
     }
@@ -53,9 +69,20 @@ int main(int argc, char** argv) {
   const std::size_t slash = dest.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : dest.substr(0, slash);
   const std::string temp = directory + "/NW$WEAVE.$$$";
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0 || !ReadThrough(dest.c_str(), out) || fsync(out) != 0 || close(out) != 0 ||
-      rename(temp.c_str(), dest.c_str()) != 0) {
+  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_CLOEXEC, 0644);
+  if (out < 0 || !ReadThrough(dest.c_str(), O_BINARY, out) || fsync(out) != 0 || close(out) != 0) {
+    std::perror(dest.c_str());
+    return 1;
+  }
+#ifdef __DJGPP__
+  const std::string old = directory + "/NW$WEAVE.OLD";
+  if (_rename(dest.c_str(), old.c_str()) != 0 || _rename(temp.c_str(), dest.c_str()) != 0 ||
+      unlink(old.c_str()) != 0) {
+    std::perror(dest.c_str());
+    return 1;
+  }
+#else
+  if (rename(temp.c_str(), dest.c_str()) != 0) {
     std::perror(dest.c_str());
     return 1;
   }
@@ -65,5 +92,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   close(dir);
+#endif
   return 0;
 }

@@ -258,10 +258,13 @@ std::string DirectoryPart(const std::string& path) { return DriveDirectoryPart(p
 std::string_view TextLineEnd() { return "\r\n"; }
 
 void WriteStandardError(std::string_view text) {
-  // Through the C library's stream, whose text mode ends the console's
-  // lines with CRLF; written out at once, also into a redirected log.
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  // Straight to the handle, in text mode, which ends the console's lines
+  // with CRLF as it puts the text into the transfer buffer: one DOS call
+  // for the text. (The C library's stream, unbuffered, makes one DOS call
+  // for each character, each costing a switch out of protected mode: a
+  // flood of spinner marks or re-routing notices took seconds on a 386.)
+  // DOS writes all of it, or fails, as on a full disk.
+  if (!text.empty()) (void)write(STDERR_FILENO, text.data(), text.size());
 }
 
 }  // namespace weave
