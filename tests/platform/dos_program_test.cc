@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "output/dialects/dialect_cases.h"
+#include "support/nodelist_maker.h"
 #include "support/test_support.h"
 
 namespace weave {
@@ -245,29 +246,13 @@ TEST(DosProgramTest, EveryDialectWritesItsWorkedExampleWithCrLf) {
   }
 }
 
-// 1000 links, 5000 route items, the 4000 beyond the links from net 450 of
-// a nodelist of 40,000 lines whose other nets are passed over.
-std::string FullNodelist() {
-  std::string text = "Host,450,Host\n";
-  for (int i = 1; i <= 4000; ++i) text += Numbered(",", i) + ",Node\n";
-  int lines = 4001;
-  for (int net = 500; lines < 40000; ++net) {
-    text += Numbered("Host,", net) + ",Other\n";
-    ++lines;
-    for (int i = 1; i < 1000 && lines < 40000; ++i, ++lines) {
-      text += Numbered(",", i) + ",Node\n";
-    }
-  }
-  return text;
-}
-
 TEST(DosProgramTest, AFullCapacityRunWritesTheHostsSection) {
   std::string config =
       "RouteType squish\nMinimize no\nRouteBegin \"BEGIN\"\nRouteEnd \"END\"\nWriteTo DEST\n"
       "Address 2:450/10\n";
   for (int i = 1; i <= 1000; ++i) config += Numbered("Link 2:451/", i) + "\n";
   config += "Nodeweave NODELIST n 2 450\n";
-  const std::string nodelist = FullNodelist();
+  const std::string nodelist = test::FullCapacityNodelist();
   const std::string dest = "head\nBEGIN\nold\nEND\ntail\n";
 
   TempDir host;

@@ -38,4 +38,26 @@ std::string SampleNodelist(int day) {
                         "Host,450", ",7"});
 }
 
+std::string FullCapacityNodelist() {
+  std::string text = "Host,450,Host\n";
+  for (int i = 1; i <= 4000; ++i) {
+    text += ",";
+    text += std::to_string(i);
+    text += ",Node\n";
+  }
+  int lines = 4001;
+  for (int net = 500; lines < 40000; ++net) {
+    text += "Host,";
+    text += std::to_string(net);
+    text += ",Other\n";
+    ++lines;
+    for (int i = 1; i < 1000 && lines < 40000; ++i, ++lines) {
+      text += ",";
+      text += std::to_string(i);
+      text += ",Node\n";
+    }
+  }
+  return text;
+}
+
 }  // namespace weave::test

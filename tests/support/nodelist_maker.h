@@ -25,6 +25,11 @@ std::string Nodelist(int day, const std::vector<std::string>& lines);
 // nodes), region 25 and net 2501; then zone 3 with its own net 450.
 std::string SampleNodelist(int day);
 
+// The nodelist of a run at full capacity, in short LF lines: net 450 with
+// 4000 nodes, whose host routes them beside 1000 links, then nets from 500
+// on, passed over, to 40,000 lines in all.
+std::string FullCapacityNodelist();
+
 }  // namespace weave::test
 
 #endif  // WEAVE_TESTS_SUPPORT_NODELIST_MAKER_H_
